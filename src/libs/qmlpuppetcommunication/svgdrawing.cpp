@@ -1,6 +1,8 @@
 #include "svgdrawing.h"
 
+#include <QFile>
 #include <QHash>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
@@ -8,8 +10,12 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -141,6 +147,27 @@ std::optional<QByteArray> inflated(const QByteArray &bytes)
     return document;
 }
 
+// Qt opens the file a picture names by its path (relative to the process's
+// folder), and when it cannot, the path with each image format's suffix in
+// turn. Opening a FIFO, a terminal or the process's own input there holds
+// the thread that reads the SVG for good.
+bool isUnreadableLink(const QString &link)
+{
+    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    const QByteArray path = QFile::encodeName(link);
+    for (qsizetype index = -1; index < formats.size(); ++index) {
+        const QByteArray candidate = index < 0 ? path : path + '.' + formats.at(index);
+        struct stat status;
+        if (::stat(candidate.constData(), &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        if (!S_ISREG(status.st_mode))
+            return true;
+        if (::access(candidate.constData(), R_OK) == 0)
+            return false;
+    }
+    return false;
+}
+
 void addDeclarationReferences(QStringView declarations, std::vector<Reference> &references)
 {
     for (const QStringView declaration : declarations.tokenize(u';')) {
@@ -235,22 +262,20 @@ bool addStyleSheetReferences(QStringView sheet, std::vector<Element> &elements, 
             continue;
         for (const QStringView selector : selectors.tokenize(u',')) {
             const std::optional<Subject> subject = subjectOf(selector.trimmed());
-            const std::vector<int> *candidates = &all;
-            std::vector<int> byId;
+            std::span<const int> candidates = all;
+            int byId = 0;
             if (subject && !subject->id.isEmpty()) {
-                if (const auto found = ids.constFind(subject->id); found != ids.cend())
-                    byId = {*found};
-                candidates = &byId;
+                const auto found = ids.constFind(subject->id);
+                byId = found == ids.cend() ? 0 : *found;
+                candidates = std::span<const int>(&byId, found == ids.cend() ? 0 : 1);
             } else if (subject && !subject->classes.isEmpty()) {
-                static const std::vector<int> none;
                 const auto found = byClass.constFind(subject->classes.front());
-                candidates = found == byClass.cend() ? &none : &*found;
+                candidates = found == byClass.cend() ? std::span<const int>() : std::span<const int>(*found);
             } else if (subject && !subject->tag.isEmpty()) {
-                static const std::vector<int> none;
                 const auto found = byTag.constFind(subject->tag);
-                candidates = found == byTag.cend() ? &none : &*found;
+                candidates = found == byTag.cend() ? std::span<const int>() : std::span<const int>(*found);
             }
-            for (const int index : *candidates) {
+            for (const int index : candidates) {
                 Element &element = elements[index];
                 ++work;
                 if (subject && !subject->tag.isEmpty() && subject->tag != element.tag)
@@ -270,10 +295,10 @@ bool addStyleSheetReferences(QStringView sheet, std::vector<Element> &elements, 
     return true;
 }
 
-std::int64_t drawnElements(const QByteArray &bytes, int embedding);
+std::int64_t drawnElements(const QByteArray &bytes, int embedding, QString &unreadableLink);
 
 // The elements an SVG picture embedded as a data address draws.
-std::int64_t embeddedElements(QStringView address, int embedding)
+std::int64_t embeddedElements(QStringView address, int embedding, QString &unreadableLink)
 {
     // Qt reads the picture by its bytes, whatever type the address names.
     if (!address.startsWith(u"data:"))
@@ -287,10 +312,10 @@ std::int64_t embeddedElements(QStringView address, int embedding)
                                                            : QByteArray::fromPercentEncoding(payload);
     if (embedding >= deepestEmbedding)
         return isCompressed(content) || isSvgDocument(content) ? pastLimit : 0;
-    return drawnElements(content, embedding + 1);
+    return drawnElements(content, embedding + 1, unreadableLink);
 }
 
-std::int64_t documentElements(const QByteArray &bytes, int embedding)
+std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &unreadableLink)
 {
     QXmlStreamReader reader(bytes);
     std::vector<Element> elements;
@@ -330,8 +355,11 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding)
             } else if (attributeName == u"href") {
                 if (value.startsWith(u'#'))
                     element.references.push_back({value.sliced(1).toString(), false});
-                else if (name == u"image")
-                    element.embedded = embeddedElements(value, embedding);
+                else if ((name == u"image" || name == u"feImage") && value.startsWith(u"data:"))
+                    element.embedded = embeddedElements(value, embedding, unreadableLink);
+                else if ((name == u"image" || name == u"feImage") && unreadableLink.isEmpty()
+                         && isUnreadableLink(value.toString()))
+                    unreadableLink = value.toString();
             } else if (attributeName == u"style") {
                 addDeclarationReferences(value, element.references);
             } else if (attributeName == u"d" || attributeName == u"points") {
@@ -348,7 +376,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding)
     }
     if (elements.empty())
         return 0;
-    if (!addStyleSheetReferences(styleSheet, elements, ids))
+    if (!unreadableLink.isEmpty() || !addStyleSheetReferences(styleSheet, elements, ids))
         return pastLimit;
 
     // Each element counted once, after everything it draws; a reference back
@@ -367,7 +395,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding)
         }
         return found;
     };
-    std::vector<int> pending{0};
+    std::vector<int> pending(1, 0);
     while (!pending.empty()) {
         const int index = pending.back();
         if (states[index] == State::New) {
@@ -393,19 +421,27 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding)
     return counts[0];
 }
 
-std::int64_t drawnElements(const QByteArray &bytes, int embedding)
+std::int64_t drawnElements(const QByteArray &bytes, int embedding, QString &unreadableLink)
 {
     if (!isCompressed(bytes))
-        return documentElements(bytes, embedding);
+        return documentElements(bytes, embedding, unreadableLink);
     const std::optional<QByteArray> document = inflated(bytes);
-    return document ? documentElements(*document, embedding) : pastLimit;
+    return document ? documentElements(*document, embedding, unreadableLink) : pastLimit;
 }
 
 } // namespace
 
 std::int64_t svgDrawnElements(const QByteArray &bytes)
 {
-    return drawnElements(bytes, 0);
+    QString unreadableLink;
+    return drawnElements(bytes, 0, unreadableLink);
+}
+
+QString svgUnreadableLink(const QByteArray &bytes)
+{
+    QString unreadableLink;
+    drawnElements(bytes, 0, unreadableLink);
+    return unreadableLink;
 }
 
 bool isDrawingBounded(const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -17,12 +18,18 @@ inline constexpr std::int64_t svgDrawnElementLimit = 1'000'000;
 
 // The elements the SVG draws with its references followed, counted up to one
 // past the limit; a document nested deeper than Qt's drawing can follow
-// counts as past it. A gzip-compressed SVG is counted as Qt inflates it, and
-// one that inflates past 31 MiB counts as past it. 0 for bytes that are no
-// SVG document.
+// counts as past it, as does one whose pictures name a file Qt could wait on
+// for good. A gzip-compressed SVG is counted as Qt inflates it, and one that
+// inflates past 31 MiB counts as past it. 0 for bytes that are no SVG
+// document.
 std::int64_t svgDrawnElements(const QByteArray &bytes);
 
-// False only for an SVG that draws more than the limit.
+// The first file a picture in the SVG names by its path that is there but no
+// regular file (a FIFO, a device, the process's own input): Qt would open it
+// and wait on it for good while it reads the SVG. Empty when there is none.
+QString svgUnreadableLink(const QByteArray &bytes);
+
+// False only for an SVG that draws more than the limit or names such a file.
 bool isDrawingBounded(const QByteArray &bytes);
 
 } // namespace QmlPuppetCommunication

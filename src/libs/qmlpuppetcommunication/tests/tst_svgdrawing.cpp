@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <string>
+
+#include <sys/stat.h>
 
 using QmlPuppetCommunication::isDrawingBounded;
 using QmlPuppetCommunication::svgDrawnElements;
@@ -52,6 +57,19 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
     const QByteArray multiplying = TestSupport::multiplyingSvg(9, 10);
     const qsizetype half = multiplying.size() / 2;
     const QByteArray cut = TestSupport::gzipped(multiplying).chopped(8);
+    // Qt opens what a picture names by its path, and when nothing is there
+    // the path with a format's suffix: a FIFO there would hold it for good.
+    QTemporaryDir folder;
+    const QByteArray fifo = QFile::encodeName(folder.filePath("pipe"));
+    const QByteArray suffixed = QFile::encodeName(folder.filePath("other"));
+    const QByteArray picture = QFile::encodeName(folder.filePath("picture.png"));
+    if (::mkfifo(fifo.constData(), 0600) != 0 || ::mkfifo((suffixed + ".png").constData(), 0600) != 0)
+        FAIL() << "no FIFO";
+    QFile file(QString::fromUtf8(picture));
+    if (!file.open(QIODevice::WriteOnly) || file.write(TestSupport::imageFileBytes(QSize(4, 4))) <= 0)
+        FAIL() << "no picture";
+    file.close();
+    const auto linking = TestSupport::picturingSvg;
     const struct
     {
         std::string way;
@@ -111,12 +129,21 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
         {"compressed and cut short of its last bytes", cut, false},
         {"compressed, inflating past 31 MiB", TestSupport::gzipped(svg(repeated(repeated(" ", 1024 * 1024), 32))),
          false},
+        {"a picture linked from a FIFO", linking(fifo), false},
+        {"a picture linked from a FIFO found by its suffix", linking(suffixed), false},
+        {"a compressed SVG linking a FIFO", TestSupport::gzipped(linking(fifo)), false},
+        {"a picture linked from a file", linking(picture), true},
+        {"a picture linked from nothing", linking(suffixed + "-missing"), true},
+        {"a picture linked from a folder", linking(QFile::encodeName(folder.path())), true},
         {"groups nested 1,500 deep", svg(nested), false},
         {"a PNG", TestSupport::imageFileBytes(QSize(4, 4)), true},
         {"XML that is no SVG", "<html><body/></html>", true},
     };
     for (const auto &entry : cases)
         EXPECT_EQ(isDrawingBounded(entry.bytes), entry.bounded) << entry.way << ": " << svgDrawnElements(entry.bytes);
+
+    EXPECT_EQ(QmlPuppetCommunication::svgUnreadableLink(linking(fifo)), QString::fromUtf8(fifo));
+    EXPECT_EQ(QmlPuppetCommunication::svgUnreadableLink(linking(picture)), QString());
 
     // Each element once, and a use as what it draws.
     EXPECT_EQ(svgDrawnElements(svg(R"(<rect/><g id="a"><rect/></g><use xlink:href="#a"/>)")), 7);

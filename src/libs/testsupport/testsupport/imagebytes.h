@@ -64,6 +64,15 @@ inline QByteArray multiplyingSvg(int levels, int fan)
     return svg + R"(</defs><use xlink:href="#g)" + QByteArray::number(levels) + R"("/></svg>)";
 }
 
+// An SVG of 120 by 80 whose one picture is what the address names: a file's
+// path or a data address.
+inline QByteArray picturingSvg(const QByteArray &address)
+{
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="120" )"
+           R"(height="80"><image width="120" height="80" xlink:href=")"
+           + address + R"("/></svg>)";
+}
+
 // An SVG as drawing programs write one, 120 by 80: its paths styled by the
 // classes of a style sheet, under a clip path, beside a path of a gradient
 // with thousands of points.

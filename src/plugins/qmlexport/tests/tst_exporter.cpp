@@ -43,6 +43,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace DesignerCore;
 using namespace QmlExport;
 using testing::ElementsAre;
@@ -787,7 +789,11 @@ TEST_F(Exporter, APreviewLeavesAnSvgDrawingPastTheLimitOutAndTheExportKeepsIt)
     const QByteArray many = TestSupport::multiplyingSvg(9, 10);
     const QByteArray few = TestSupport::multiplyingSvg(2, 10);
     // Compressed, as another program may store them; the second under a
-    // type that does not name an SVG at all.
+    // type that does not name an SVG at all. The last names a FIFO, which Qt
+    // would open and wait on.
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray linking = TestSupport::picturingSvg(fifo);
     const struct
     {
         QByteArray bytes;
@@ -800,6 +806,7 @@ TEST_F(Exporter, APreviewLeavesAnSvgDrawingPastTheLimitOutAndTheExportKeepsIt)
         {TestSupport::gzipped(many), "svg+xml-compressed", "manycompressed.svgz", false},
         {TestSupport::gzipped(many), "png", "manyunnamed.png", false},
         {TestSupport::gzipped(few), "svg+xml-compressed", "fewcompressed.svgz", true},
+        {linking, "svg+xml", "linking.svg", false},
     };
     {
         ProjectModelTransaction transaction{model, "Edit"};

@@ -17,6 +17,8 @@
 #include <map>
 #include <tuple>
 
+#include <sys/stat.h>
+
 using namespace PuppetTesting;
 using namespace QmlPuppetCommunication;
 
@@ -1026,14 +1028,15 @@ TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowi
 // uses) is drawn as a missing picture, and the process goes on drawing the
 // rest: decoding it held this process for some twenty minutes, past the
 // program's patience, and every restart met it again.
-// Plain, compressed or embedded under any type, as Qt reads each.
+// Plain, compressed or embedded under any type, as Qt reads each; and an SVG
+// whose picture names a FIFO, which Qt would open and wait on for good.
 TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt)
 {
     const QByteArray multiplying = TestSupport::multiplyingSvg(9, 10);
-    const QByteArray embedded
-        = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="120" )"
-          R"(height="80"><image width="120" height="80" xlink:href="data:image/png;base64,)"
-          + multiplying.toBase64() + R"("/></svg>)";
+    const QByteArray embedded = TestSupport::picturingSvg("data:image/png;base64," + multiplying.toBase64());
+    QTemporaryDir folder;
+    const QByteArray fifo = QFile::encodeName(folder.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     const struct
     {
         QByteArray bytes;
@@ -1042,6 +1045,7 @@ TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt
         {multiplying, false},
         {TestSupport::gzipped(multiplying), false},
         {embedded, false},
+        {TestSupport::picturingSvg(fifo), false},
         {TestSupport::multiplyingSvg(2, 10), true},
         {TestSupport::gzipped(TestSupport::multiplyingSvg(2, 10)), true},
     };

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace ProjectModelTest;
 
 namespace {
@@ -63,13 +65,18 @@ protected:
 
 // Qt makes the picture of any image type it reads, by the bytes it holds:
 // an SVG that draws past the limit, plain or compressed, under any such type,
-// pastes nothing, where Qt would follow each of its ten million squares.
+// pastes nothing, where Qt would follow each of its ten million squares; so
+// does one whose picture names a FIFO.
 TEST_F(ClipboardPaste, AnSvgDrawingPastTheLimitUnderAnyImageTypePastesNothing)
 {
     // Each in a colour of its own: a picture pasted again is not added twice.
     const auto multiplying = [](int levels, const char *colour) {
         return TestSupport::multiplyingSvg(levels, 10).replace("red", colour);
     };
+    // Qt would open the FIFO a picture in the SVG names, and wait on it.
+    const QByteArray fifo = QFile::encodeName(folder.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray linking = TestSupport::picturingSvg(fifo);
     const struct
     {
         QString type;
@@ -80,6 +87,7 @@ TEST_F(ClipboardPaste, AnSvgDrawingPastTheLimitUnderAnyImageTypePastesNothing)
         {"image/png", TestSupport::gzipped(multiplying(7, "green")), false},
         {"image/jpeg", multiplying(7, "blue"), false},
         {"image/svgz", TestSupport::gzipped(multiplying(7, "navy")), false},
+        {"image/png", linking, false},
         {"image/png", TestSupport::imageFileBytes(QSize(4, 4)), true},
         {"image/svg", multiplying(2, "teal"), true},
         {"image/svgz", TestSupport::gzipped(multiplying(2, "olive")), true},

@@ -16,12 +16,15 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <format>
 #include <functional>
 #include <map>
 #include <random>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -1711,8 +1714,16 @@ protected:
         compressed = model.addAsset({"image", "svg+xml-compressed",
                                      std::as_bytes(std::span(compressedBytes.constData(), compressedBytes.size())),
                                      "Compressed"});
+        // A picture in it names a FIFO, which Qt would open and wait on.
+        fifo = QFile::encodeName(folder.filePath("pipe"));
+        if (::mkfifo(fifo.constData(), 0600) != 0)
+            throw std::runtime_error("no FIFO");
+        linkingBytes = TestSupport::picturingSvg(fifo);
+        linking = model.addAsset({"image", "svg+xml",
+                                  std::as_bytes(std::span(linkingBytes.constData(), linkingBytes.size())), "Linking"});
         const TypeId image = storage.typeId(storage.moduleId("QtQuick"), "Image");
-        for (const auto &[asset, id] : {std::pair{multiplying, &shown}, {compressed, &shownCompressed}}) {
+        for (const auto &[asset, id] :
+             {std::pair{multiplying, &shown}, {compressed, &shownCompressed}, {linking, &shownLinking}}) {
             ObjectCreationRequest request;
             request.typeId = image;
             request.placement = Placement::under(page);
@@ -1725,17 +1736,22 @@ protected:
         }
     }
 
+    QTemporaryDir folder;
+    QByteArray fifo;
+    QByteArray linkingBytes;
     AssetId multiplying;
     AssetId compressed;
+    AssetId linking;
     AssetId picture;
     int shown = 0;
     int shownCompressed = 0;
+    int shownLinking = 0;
 };
 
 TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEveryCallIsAnswered)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
-    for (const AssetId asset : {multiplying, compressed}) {
+    for (const AssetId asset : {multiplying, compressed, linking}) {
         const ToolAnswer asked = call("get_asset_image", std::format(R"({{"assetId":{}}})", asset.internalId()));
         ASSERT_TRUE(asked.answered);
         EXPECT_FALSE(asked.isError) << asked.error.toStdString();
@@ -1754,6 +1770,13 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
         std::format(R"({{"op":"update_asset","assetId":{},"content":"{}"}})", picture.internalId(), content));
     EXPECT_TRUE(updated.isError);
     EXPECT_TRUE(updated.error.toStdString().ends_with(refusal)) << updated.error.toStdString();
+    const ToolAnswer linked = apply(std::format(
+        R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"svg+xml","displayName":"Linked","content":"{}"}})",
+        linkingBytes.toBase64().toStdString()));
+    EXPECT_TRUE(linked.isError);
+    EXPECT_TRUE(linked.error.toStdString().ends_with(std::format(
+        "The asset content is an SVG image that links the file '{}', which is not a regular file", fifo.toStdString())))
+        << linked.error.toStdString();
 
     // A drawing styled by a style sheet, as drawing programs write it, is
     // taken and drawn.
@@ -1777,6 +1800,7 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
     EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
     EXPECT_EQ(colourAt(shown, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownCompressed, 50, 50), "#000000");
+    EXPECT_EQ(colourAt(shownLinking, 50, 50), "#000000");
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
     program.saveScreen("agent-multiplying-svg.png");
 }
