@@ -1,5 +1,7 @@
 #include "svgdrawing.h"
 
+#include "localfiles.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -157,12 +159,11 @@ bool isUnreadableLink(const QString &link)
     const QByteArray path = QFile::encodeName(link);
     for (qsizetype index = -1; index < formats.size(); ++index) {
         const QByteArray candidate = index < 0 ? path : path + '.' + formats.at(index);
-        struct stat status;
-        if (::stat(candidate.constData(), &status) != 0 || S_ISDIR(status.st_mode))
-            continue;
-        if (!S_ISREG(status.st_mode))
+        if (isWaitedOnWhenOpened(candidate))
             return true;
-        if (::access(candidate.constData(), R_OK) == 0)
+        struct stat status;
+        if (::stat(candidate.constData(), &status) == 0 && S_ISREG(status.st_mode)
+            && ::access(candidate.constData(), R_OK) == 0)
             return false;
     }
     return false;

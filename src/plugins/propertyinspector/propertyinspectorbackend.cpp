@@ -10,6 +10,7 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/model/propertyvalue.h>
 #include <qmlmodelintegration/projectpropertyvaluetype.h>
+#include <qmlpuppetcommunication/localfiles.h>
 #include <qmlmodelintegration/scripterrors.h>
 #include <systemstorage/builtinids.h>
 
@@ -123,6 +124,11 @@ PropertyInspectorImageModel *PropertyInspectorBackend::imageModel()
             m_imageModel->setObject(m_selectedIds.front());
     }
     return m_imageModel.get();
+}
+
+QString PropertyInspectorBackend::withoutPicturesWaitedOn(const QString &text) const
+{
+    return QmlPuppetCommunication::withoutPicturesWaitedOn(text);
 }
 
 PropertyInspectorAlignDistribute *PropertyInspectorBackend::alignDistribute()

@@ -86,6 +86,10 @@ public:
                                                                            const QString &gradientPropertyName);
     Q_INVOKABLE PropertyInspector::PropertyInspectorImageModel *imageModel();
     Q_INVOKABLE PropertyInspector::PropertyInspectorAlignDistribute *alignDistribute();
+    // A stored text as the rich-text editor may show it: the editor opens the
+    // local pictures its markup names on the program's own thread, and would
+    // wait for good on a FIFO or a terminal among them.
+    Q_INVOKABLE QString withoutPicturesWaitedOn(const QString &text) const;
 
     Q_INVOKABLE void set(const QString &description, const QList<QmlModelIntegration::PropertySetValue> &propertySets);
     Q_INVOKABLE void setMerged(const QString &description,

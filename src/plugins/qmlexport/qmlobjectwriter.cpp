@@ -166,7 +166,8 @@ void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, con
                                  [this](NodeId target) { return m_documentNodes.contains(target); },
                                  [this, &info](NodeId target, PropertyDeclarationId declaration, std::string name) {
                                      return writtenPropertyName(target, info.module, declaration, std::move(name));
-                                 }};
+                                 },
+                                 m_writtenText};
     const std::map<int, NodeId> nested = propertyObjects(info.node);
     const bool hidden = m_hiddenNodes.contains(info.node);
     if (hidden)

@@ -6,6 +6,7 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <qmlpuppetcommunication/localfiles.h>
 #include <qmlpuppetcommunication/svgdrawing.h>
 #include <utils/theme/theme.h>
 
@@ -72,6 +73,13 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
     }
 
     QmlExporter exporter(model, folder.toStdString(), projectName);
+    // The preview shows texts on the program's own thread, where Qt Quick
+    // would open what a picture in their markup names and could wait on it.
+    exporter.objectWriter().setWrittenText([](std::string_view text) {
+        return QmlPuppetCommunication::withoutPicturesWaitedOn(
+                   QString::fromUtf8(text.data(), qsizetype(text.size())))
+            .toStdString();
+    });
     exporter.exportProject();
     exporter.assignExportNames();
     // The preview reads its pictures on the program's own thread: an SVG that

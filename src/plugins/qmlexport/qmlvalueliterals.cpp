@@ -145,6 +145,8 @@ std::optional<std::string> valueLiteral(const PropertyValue &value,
             } else if constexpr (std::is_same_v<Type, Utils::ShortString>) {
                 if (!isTextProperty())
                     return std::nullopt;
+                if (context.writtenText)
+                    return quotedText(context.writtenText(alternative.toStringView()));
                 return quotedText(alternative.toStringView());
             } else if constexpr (std::is_same_v<Type, EnumeratorId>) {
                 const std::optional<PropertyDeclarationRecord> record = context.storage.fetchPropertyDeclaration(declaration);

@@ -25,6 +25,8 @@ struct LiteralContext
     // type lacks it; without it the stored name.
     std::function<std::string(DesignerCore::NodeId, DesignerCore::PropertyDeclarationId, std::string)>
         targetPropertyName;
+    // A text as it is written; without it the stored text.
+    std::function<std::string(std::string_view)> writtenText = {};
 };
 
 // The text after "name: ", or nothing when no line is written for the value.

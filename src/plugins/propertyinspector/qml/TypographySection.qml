@@ -126,7 +126,8 @@ Section {
                 horizontalPadding: Themes.Primitives.spacing.sp150
                 verticalPadding: Themes.Primitives.spacing.sp150
                 onOpened: {
-                    richTextEditor.text = root._text(textTextField.propertyBackend.value)
+                    richTextEditor.text = PropertyInspectorBackend.withoutPicturesWaitedOn(
+                                root._text(textTextField.propertyBackend.value))
                     richTextEditorPopup.focus = true
                 }
 

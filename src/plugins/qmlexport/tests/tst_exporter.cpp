@@ -38,6 +38,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <format>
 #include <functional>
@@ -136,6 +137,20 @@ protected:
     {
         QmlExporter exporter(model, folder.toStdString(), "Demo");
         exporter.exportProject();
+    }
+
+    // The Preview's dialog shown with the software renderer, ready to grab;
+    // null when no preview is written.
+    std::unique_ptr<QmlPreviewDialog> shownPreview()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QTemporaryDir shown;
+        const std::optional<QSize> size = shown.isValid() ? writePreview(model, shown.path(), "Demo") : std::nullopt;
+        if (!size)
+            return nullptr;
+        auto dialog = std::make_unique<QmlPreviewDialog>(std::move(shown), *size);
+        dialog->show();
+        return dialog;
     }
 
     QStringList files(const QString &folder)
@@ -831,15 +846,10 @@ TEST_F(Exporter, APreviewLeavesAnSvgDrawingPastTheLimitOutAndTheExportKeepsIt)
     exportTo(out);
     EXPECT_EQ(QByteArray::fromStdString(readFile(out + "/Demo/Assets/images/Many.svg")), many);
 
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QTemporaryDir shown;
-    ASSERT_TRUE(shown.isValid());
-    const std::optional<QSize> size = writePreview(model, shown.path(), "Demo");
-    ASSERT_TRUE(size);
-    QmlPreviewDialog dialog(std::move(shown), *size);
-    dialog.show();
-    ASSERT_EQ(dialog.quickWidget()->status(), QQuickWidget::Ready);
-    const QImage drawn = dialog.quickWidget()->grabFramebuffer();
+    const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
+    const QImage drawn = dialog->quickWidget()->grabFramebuffer();
     const QPoint corner((drawn.width() - 120 * int(std::size(pictures))) / 2, (drawn.height() - 80) / 2);
     for (int index = 0; index < int(std::size(pictures)); ++index) {
         EXPECT_EQ(drawn.pixelColor(corner + QPoint(60 + 120 * index, 40)) == QColor(Qt::red), pictures[index].shows)
@@ -1088,4 +1098,36 @@ TEST(PreviewDialog, ARootLargerThanTheScreenOpensNoLargerThanTheScreen)
         dialog.show();
         EXPECT_EQ(dialog.size(), c.shown) << c.root.width() << "x" << c.root.height();
     }
+}
+
+// A text's markup may name a FIFO as its picture, which Qt Quick would open
+// on the program's own thread and wait on: the preview shows the text without
+// it, and the export keeps the text as the file holds it.
+TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKeepsIt)
+{
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const std::string text = "<b>x</b><img src=\"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString()
+                             + "\">";
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = create(itemType, home, "Frame", 1);
+        model.setProperty(property(frame, "width"), 240.0);
+        model.setProperty(property(frame, "height"), 80.0);
+        const ObjectId label = create(textType, frame, "Label");
+        model.setProperty(property(label, "text"), text);
+        model.setActivePage(home);
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    std::string written;
+    for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
+        written += readFile(files.next());
+    EXPECT_NE(written.find(QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString()), std::string::npos);
+
+    const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
+    EXPECT_FALSE(dialog->quickWidget()->grabFramebuffer().isNull());
 }

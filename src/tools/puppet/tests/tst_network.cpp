@@ -3,6 +3,7 @@
 #include <instances/support/localonlynetwork.h>
 
 #include <QColor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -10,6 +11,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace PuppetTesting;
 using namespace QmlPuppetCommunication;
@@ -78,6 +81,22 @@ TEST_P(RemoteImages, AreNeverFetchedWhileLocalOnesLoad)
     ASSERT_TRUE(localImageShown());
     ASSERT_TRUE(synchronized());
     EXPECT_FALSE(listener.waitForNewConnection(0)) << "the render process sent a request";
+}
+
+// A picture the rich text names by a FIFO's address: opening it would hold
+// the render process for good. It is left out and the local one shows.
+TEST_P(RemoteImages, APictureNamingAFifoIsLeftOutAndTheLocalOneShows)
+{
+    const QString fifo = folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::int32_t text = builtInType("QtQuick", "Text");
+    const QString rich = QStringLiteral("<img src=\"%1\" width=\"20\" height=\"20\"><img src=\"%2\">")
+                             .arg(QUrl::fromLocalFile(fifo).toString(), QUrl::fromLocalFile(localPath).toString());
+    SceneBuilder builder;
+    builder.add(1, text).set(1, propertyOf(text, "text"), rich.toStdString());
+    send(builder.scene);
+    EXPECT_TRUE(localImageShown());
+    EXPECT_TRUE(synchronized());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcesses, RemoteImages, ::testing::Values("rendermode", "editormode"));

@@ -30,6 +30,16 @@ namespace {
 
 using namespace DesignerCore;
 
+// The text as a JSON string, quotes included.
+std::string jsonString(const std::string &value)
+{
+    return QJsonDocument(QJsonArray{QString::fromStdString(value)})
+        .toJson(QJsonDocument::Compact)
+        .mid(1)
+        .chopped(1)
+        .toStdString();
+}
+
 constexpr std::string_view Rectangle = "QtQuick.Shapes.DesignHelpers.RectangleShape";
 
 struct ToolAnswer
@@ -1050,9 +1060,6 @@ TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRu
         EXPECT_FALSE(made.isError) << made.error.toStdString();
         return made.result["created"].toArray()[0].toInt();
     }();
-    auto jsonString = [](const std::string &value) {
-        return QJsonDocument(QJsonArray{QString::fromStdString(value)}).toJson(QJsonDocument::Compact).mid(1).chopped(1).toStdString();
-    };
     for (const std::string &value : texts) {
         const ToolAnswer set = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"text","value":{}}})",
                                                  text, jsonString(value)));
@@ -1803,4 +1810,42 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
     EXPECT_EQ(colourAt(shownLinking, 50, 50), "#000000");
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
     program.saveScreen("agent-multiplying-svg.png");
+}
+
+// A text's markup may name a FIFO as its picture (an agent's text, a file
+// from elsewhere): the render processes would open it and wait for good, and
+// nothing made after it was ever drawn. The text is drawn without that
+// picture, a local picture beside it shows, and the file keeps the text.
+TEST_F(AgentDoor, ATextWhosePictureNamesAFifoIsDrawnWithoutItAndKeptAsWritten)
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString red = folder.filePath("red.png");
+    QFile file(red);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TestSupport::imageFileBytes(QSize(50, 50), Qt::red));
+    file.close();
+    const QList<qint64> renderProcesses = program.renderProcesses();
+    const std::string waiting = "<b>x</b><img src=\"" + QUrl::fromLocalFile(fifo).toString().toStdString() + "\">";
+    const std::string local = "<img src=\"" + QUrl::fromLocalFile(red).toString().toStdString()
+                              + "\" width=\"50\" height=\"50\">";
+    const int first = nextObjectId();
+    const auto text = [&](int x, const std::string &value) {
+        return std::format(R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"Text","parentId":{},)"
+                           R"("properties":{{"x":{},"width":60,"height":60,"text":{}}}}})",
+                           page.internalId(), x, jsonString(value));
+    };
+    const ToolAnswer made = apply(text(0, waiting) + "," + text(100, local));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    const int square = nextObjectId();
+    ASSERT_FALSE(apply(rectangle("Square", R"({"x":200,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
+                     .isError);
+
+    EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
+    EXPECT_TRUE(becomes(first + 1, 30, 30, "#ff0000"));
+    const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", first));
+    EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), waiting)
+        << node.body;
+    EXPECT_EQ(program.renderProcesses(), renderProcesses);
 }

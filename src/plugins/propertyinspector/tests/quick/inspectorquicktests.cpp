@@ -18,9 +18,14 @@
 #include <QCursor>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <testsupport/treepaths.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -179,6 +184,15 @@ public:
         m_fixture->model.redo();
     }
 
+    // The address of a FIFO no one writes, which a reader opening it waits on.
+    Q_INVOKABLE QString fifoAddress()
+    {
+        const QString path = m_folder.filePath(QStringLiteral("pipe%1").arg(++m_fifos));
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            return {};
+        return QUrl::fromLocalFile(path).toString();
+    }
+
     // Where tools/screenshot propertyinspector wants its pictures; empty in CI.
     Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
 
@@ -252,6 +266,8 @@ private:
     }
 
     std::unique_ptr<Fixture> m_fixture;
+    QTemporaryDir m_folder;
+    int m_fifos = 0;
 };
 
 } // namespace

@@ -126,6 +126,26 @@ Item {
             popup.close()
         }
 
+        // A picture the stored markup names by a FIFO's address would hold
+        // the program once the editor opens it: the editor shows the text
+        // without it, and the stored text stays.
+        function test_rich_text_popup_leaves_out_a_picture_naming_a_fifo() {
+            const s = section()
+            const text = selectedText()
+            const fifo = inspectorSetup.fifoAddress()
+            verify(fifo.length > 0)
+            const stored = "<b>stored words</b><img src=\"" + fifo + "\">"
+            inspectorSetup.write(text, "text", stored)
+            const popup = findByName(s, "richTextEditorPopup")
+            popup.open()
+            tryCompare(popup, "opened", true)
+            const editor = findByName(popup, "richTextEditor")
+            verify(editor.text.indexOf("stored words") >= 0, editor.text)
+            verify(editor.text.indexOf(fifo) < 0, editor.text)
+            popup.close()
+            compare(inspectorSetup.stored(text, "text"), stored)
+        }
+
         function test_size_list_data() {
             return [
                 {tag: "standard", stored: 16, count: 16, current: 6, separatorAt: -1},

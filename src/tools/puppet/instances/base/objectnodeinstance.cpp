@@ -3,6 +3,7 @@
 #include "instances/support/designercustomobjectdatafork.h"
 #include "nodeinstancehost.h"
 
+#include <qmlpuppetcommunication/localfiles.h>
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
 
@@ -888,7 +889,9 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         QString text = fixed.toString();
         text.replace(QLatin1String("\\n"), QLatin1String("\n"));
         text.replace(QLatin1String("\\t"), QLatin1String("\t"));
-        fixed = text;
+        // Any text may reach a Text item, which would open such a picture
+        // on this process's only thread and wait on it.
+        fixed = QmlPuppetCommunication::withoutPicturesWaitedOn(text);
     }
 
     if (!property.write(fixed))

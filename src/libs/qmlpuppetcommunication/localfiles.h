@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace QmlPuppetCommunication {
+
+// Whether opening the path for reading could wait for good: it is there and
+// is neither a regular file nor a folder (a FIFO, a terminal, a device, the
+// process's own input).
+bool isWaitedOnWhenOpened(const QByteArray &path);
+
+// Qt Quick shows the pictures a text's markup names (<img src="...">) and
+// opens a local one on the thread that shows the text. The text with the
+// address emptied of every picture that names, by a file address or a path,
+// what opening would wait on; the rest as it was.
+QString withoutPicturesWaitedOn(const QString &text);
+
+} // namespace QmlPuppetCommunication

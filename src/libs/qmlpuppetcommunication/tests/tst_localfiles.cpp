@@ -1,0 +1,46 @@
+#include <qmlpuppetcommunication/localfiles.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <string>
+
+#include <sys/stat.h>
+
+using QmlPuppetCommunication::withoutPicturesWaitedOn;
+
+// Only the address of a picture that names what opening would wait on is
+// emptied, however the markup writes it; every other text stays as it is.
+TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString picture = folder.filePath("picture.png");
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG");
+    file.close();
+    const QString fifoAddress = QUrl::fromLocalFile(fifo).toString();
+    const QString pictureAddress = QUrl::fromLocalFile(picture).toString();
+    const struct
+    {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"<b>x</b><img src=\"" + fifoAddress + "\" width=\"5\">", "<b>x</b><img src=\"\" width=\"5\">"},
+        {"<IMG width=5 SRC='" + fifo + "'>", "<IMG width=5 SRC=''>"},
+        {"<img src=" + fifo + ">", "<img src=>"},
+        {"<img src=\"" + pictureAddress + "\"><img src=\"" + fifoAddress + "\">",
+         "<img src=\"" + pictureAddress + "\"><img src=\"\">"},
+        {"<img src=\"" + pictureAddress + "\">", "<img src=\"" + pictureAddress + "\">"},
+        {"<img src=\"data:image/png;base64,iVBORw0KGgo=\">", "<img src=\"data:image/png;base64,iVBORw0KGgo=\">"},
+        {"<img src=\"" + folder.path() + "\">", "<img src=\"" + folder.path() + "\">"},
+        {"a text naming " + fifo, "a text naming " + fifo},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(withoutPicturesWaitedOn(entry.text), entry.shown) << entry.text.toStdString();
+}
