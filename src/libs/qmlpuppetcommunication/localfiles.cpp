@@ -18,19 +18,28 @@ bool isWaitedOnWhenOpened(const QByteArray &path)
 
 QString withoutPicturesWaitedOn(const QString &text)
 {
-    if (!text.contains(u"<img", Qt::CaseInsensitive))
+    if (!text.contains(u'<'))
         return text;
-    static const QRegularExpression picture(QStringLiteral(R"re(<img\b[^>]*?\bsrc\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    // A tag, and inside it the addresses a picture is named by: an image's
+    // source, a background, and a style's url().
+    static const QRegularExpression tag(QStringLiteral(R"(<[^>]*>)"));
+    static const QRegularExpression address(
+        QStringLiteral(R"re(\b(?:src|background)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>'"]+))|url\(\s*['"]?([^'")\s]+))re"),
+        QRegularExpression::CaseInsensitiveOption);
     std::vector<std::pair<qsizetype, qsizetype>> emptied;
-    for (auto match = picture.globalMatch(text); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        const int group = found.capturedStart(1) >= 0 ? 1 : found.capturedStart(2) >= 0 ? 2 : 3;
-        const QString address = found.captured(group);
-        const QUrl url(address);
-        const QString path = url.isLocalFile() ? url.toLocalFile() : url.scheme().isEmpty() ? address : QString();
-        if (!path.isEmpty() && isWaitedOnWhenOpened(QFile::encodeName(path)))
-            emptied.emplace_back(found.capturedStart(group), found.capturedLength(group));
+    for (auto tags = tag.globalMatch(text); tags.hasNext();) {
+        const QRegularExpressionMatch found = tags.next();
+        for (auto names = address.globalMatchView(found.capturedView(0)); names.hasNext();) {
+            const QRegularExpressionMatch name = names.next();
+            int group = 1;
+            while (group < 4 && name.capturedStart(group) < 0)
+                ++group;
+            const QString named = name.captured(group);
+            const QUrl url(named);
+            const QString path = url.isLocalFile() ? url.toLocalFile() : url.scheme().isEmpty() ? named : QString();
+            if (!path.isEmpty() && isWaitedOnWhenOpened(QFile::encodeName(path)))
+                emptied.emplace_back(found.capturedStart(0) + name.capturedStart(group), name.capturedLength(group));
+        }
     }
     QString result = text;
     for (auto at = emptied.rbegin(); at != emptied.rend(); ++at)

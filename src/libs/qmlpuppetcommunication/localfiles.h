@@ -10,10 +10,11 @@ namespace QmlPuppetCommunication {
 // process's own input).
 bool isWaitedOnWhenOpened(const QByteArray &path);
 
-// Qt Quick shows the pictures a text's markup names (<img src="...">) and
-// opens a local one on the thread that shows the text. The text with the
-// address emptied of every picture that names, by a file address or a path,
-// what opening would wait on; the rest as it was.
+// Qt Quick shows the pictures a text's markup names (<img src="...">, and in
+// rich text a background or a style's url()) and opens a local one on the
+// thread that shows the text. The text with the address emptied of every
+// picture that names, by a file address or a path, what opening would wait
+// on; the rest as it was.
 QString withoutPicturesWaitedOn(const QString &text);
 
 } // namespace QmlPuppetCommunication

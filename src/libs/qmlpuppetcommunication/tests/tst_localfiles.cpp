@@ -39,7 +39,11 @@ TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
         {"<img src=\"" + pictureAddress + "\">", "<img src=\"" + pictureAddress + "\">"},
         {"<img src=\"data:image/png;base64,iVBORw0KGgo=\">", "<img src=\"data:image/png;base64,iVBORw0KGgo=\">"},
         {"<img src=\"" + folder.path() + "\">", "<img src=\"" + folder.path() + "\">"},
+        {"<table background=\"" + fifoAddress + "\"><tr><td>x</td></tr></table>",
+         "<table background=\"\"><tr><td>x</td></tr></table>"},
+        {"<p style=\"background-image: url('" + fifoAddress + "')\">y</p>", "<p style=\"background-image: url('')\">y</p>"},
         {"a text naming " + fifo, "a text naming " + fifo},
+        {"src=" + fifo + " outside any tag", "src=" + fifo + " outside any tag"},
     };
     for (const auto &entry : cases)
         EXPECT_EQ(withoutPicturesWaitedOn(entry.text), entry.shown) << entry.text.toStdString();

@@ -126,15 +126,17 @@ Item {
             popup.close()
         }
 
-        // A picture the stored markup names by a FIFO's address would hold
-        // the program once the editor opens it: the editor shows the text
-        // without it, and the stored text stays.
+        // A picture the stored markup names by a FIFO's address (an image, a
+        // background, a style's url) would hold the program once the editor
+        // opens it: the editor shows the text without it, and the stored text
+        // stays.
         function test_rich_text_popup_leaves_out_a_picture_naming_a_fifo() {
             const s = section()
             const text = selectedText()
             const fifo = inspectorSetup.fifoAddress()
             verify(fifo.length > 0)
-            const stored = "<b>stored words</b><img src=\"" + fifo + "\">"
+            const stored = "<b>stored words</b><img src=\"" + fifo + "\"><table background=\"" + fifo
+                    + "\"><tr><td style=\"background-image: url(" + fifo + ")\">cell</td></tr></table>"
             inspectorSetup.write(text, "text", stored)
             const popup = findByName(s, "richTextEditorPopup")
             popup.open()
