@@ -84,14 +84,13 @@ QByteArray readAssetContent(const AssetContent &content, std::string_view mimeTy
     const std::string_view subtype = detectedSubtype(bytes);
     if (subtype.empty())
         throw std::runtime_error("The asset content is not a supported image. Use a PNG, JPEG, SVG or WebP image");
-    if (subtype == "svg+xml") {
+    if (subtype == "svg+xml" && !QmlPuppetCommunication::isDrawingBounded(bytes)) {
+        // Read again only to say which of the two it is.
         if (const QString link = QmlPuppetCommunication::svgUnreadableLink(bytes); !link.isEmpty()) {
             throw std::runtime_error(std::format("The asset content is an SVG image that links the file '{}', "
                                                  "which is not a regular file",
                                                  link.toStdString()));
         }
-    }
-    if (subtype == "svg+xml" && !QmlPuppetCommunication::isDrawingBounded(bytes)) {
         throw std::runtime_error(std::format("The asset content is an SVG image that draws more than {} elements "
                                              "once its uses and references are followed",
                                              QmlPuppetCommunication::svgDrawnElementLimit));

@@ -170,13 +170,15 @@ NodeInstanceServer *NodeInstanceServer::current()
 void NodeInstanceServer::addImage(const QmlPuppetCommunication::AddImage &command)
 {
     // Drawn as missing, as an unreadable picture is: Qt would draw every one
-    // of its elements, and this process would answer nothing for minutes.
+    // of its elements, or wait on a file it names, and this process would
+    // answer nothing for minutes or for good.
     QImage image;
     if (QmlPuppetCommunication::isDrawingBounded(command.bytes))
         image = QImage::fromData(command.bytes);
     else
         qWarning() << "image" << command.imageId << "is left out: its SVG draws more than"
-                   << QmlPuppetCommunication::svgDrawnElementLimit << "elements";
+                   << QmlPuppetCommunication::svgDrawnElementLimit
+                   << "elements or names a file that is no regular file";
     std::lock_guard lock(m_imageTable.mutex);
     m_imageTable.images.insert_or_assign(command.imageId, std::move(image));
 }
