@@ -14,17 +14,13 @@
 #include <extensionsystem/pluginmanager.h>
 #include <projectmanagement/projectmanagementplugin.h>
 
-#include <QMessageBox>
-
 namespace CommonProjectModelActions {
 
 namespace {
 
 void showFailure(const QString &title, const QString &text)
 {
-    auto box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, Core::ICore::parentWidgetForDialogs());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    Core::ICore::openWarning(title, text);
 }
 
 } // namespace

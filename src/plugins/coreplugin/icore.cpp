@@ -264,6 +264,15 @@ void ICore::setMainWindow(QWidget *window)
     d->m_mainWindow = window;
 }
 
+QMessageBox *ICore::openWarning(const QString &title, const QString &text)
+{
+    auto box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parentWidgetForDialogs());
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
 QWidget *ICore::parentWidgetForDialogs()
 {
     QWidget *active = QApplication::activeModalWidget();

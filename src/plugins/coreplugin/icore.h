@@ -8,6 +8,7 @@
 
 QT_BEGIN_NAMESPACE
 class QCloseEvent;
+class QMessageBox;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -43,6 +44,10 @@ public:
     static void setMainWindow(QWidget *window);
     static QWidget *parentWidgetForDialogs();
     static void bringWindowToFront(QWidget *widget);
+    // Opens a warning over the window in front that deletes itself when
+    // closed. Its text often holds names from projects, files and agents, so
+    // it is shown as written, never read as markup.
+    static QMessageBox *openWarning(const QString &title, const QString &text);
     // Opens the About dialog, or raises the one that is open.
     static void showAboutDialog();
 

@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QMessageBox>
 
 #include <array>
 #include <exception>
@@ -42,11 +41,7 @@ void showingFailure(const QString &title, Function &&function)
         qCWarning(commandsLog).noquote() << title << error.what();
     } catch (const std::exception &error) {
         qCWarning(commandsLog).noquote() << title << error.what();
-        auto box = new QMessageBox(QMessageBox::Warning, title,
-                                   QString::fromStdString(ProjectManagement::failureReason(error)), QMessageBox::Ok,
-                                   Core::ICore::parentWidgetForDialogs());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        Core::ICore::openWarning(title, QString::fromStdString(ProjectManagement::failureReason(error)));
     }
 }
 

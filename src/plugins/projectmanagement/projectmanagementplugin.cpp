@@ -161,11 +161,7 @@ public:
                 if (box->isVisible() && box->windowTitle() == boxTitle && box->text() == boxText)
                     return;
             }
-            auto box = new QMessageBox(QMessageBox::Warning, boxTitle, boxText, QMessageBox::Ok,
-                                       Core::ICore::parentWidgetForDialogs());
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-            messageBoxes.emplace_back(box);
+            messageBoxes.emplace_back(Core::ICore::openWarning(boxTitle, boxText));
         });
 
         // The puppets start after the main window's first frame (see
@@ -308,10 +304,7 @@ void replay(DesignerCore::ProjectModel &model, void (DesignerCore::ProjectModel:
         QString reason = QString::fromStdString(failureReason(error));
         if (!reason.isEmpty())
             reason[0] = reason[0].toUpper();
-        auto box = new QMessageBox(QMessageBox::Warning, title, reason, QMessageBox::Ok,
-                                   Core::ICore::parentWidgetForDialogs());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        Core::ICore::openWarning(title, reason);
     }
 }
 

@@ -75,6 +75,7 @@ void showExceptionMessage(std::string_view title, std::string_view text)
                                 QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok,
                                 Core::ICore::parentWidgetForDialogs(),
                                 Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(true);
     box->show();

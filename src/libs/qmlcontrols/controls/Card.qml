@@ -193,6 +193,7 @@ Item {
         z: 10
         visible: maskHandler.hovered
         text: control.description
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignTop
         wrapMode: Text.Wrap
@@ -249,6 +250,7 @@ Item {
         id: cardTitle
 
         text: update.hovered ? "Overwrite Local File?" : download.hovered ? "Download Example?" : control.text
+        textFormat: Text.PlainText
         height: download.height
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter

@@ -78,6 +78,7 @@ T.Dialog {
 
         Text {
             text: control.title
+            textFormat: Text.PlainText
             visible: control.title.length !== 0
             color: _titleStyle.text.color
             lineHeightMode: Text.FixedHeight

@@ -89,6 +89,7 @@ Rectangle {
 
                 visible: control.label !== ""
                 text: control.label
+                textFormat: Text.PlainText
                 // Screen readers read the notice like a label.
                 Accessible.role: Accessible.StaticText
                 Accessible.name: title.text
@@ -120,6 +121,7 @@ Rectangle {
 
             visible: control.text !== ""
             text: control.text
+            textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText
             Accessible.name: body.text
             color: _bodyStyle.text.color

@@ -15,6 +15,9 @@ T.Label {
     property alias styleCascade: _style
 
     text: qsTr("Label")
+    // What it shows comes from projects, agents and other programs too: as
+    // markup it would load the pictures it names, on the thread that draws.
+    textFormat: Text.PlainText
     color: _style.text.color
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

@@ -121,6 +121,7 @@ T.AbstractButton {
                     id: textContent
 
                     text: control.text
+                    textFormat: Text.PlainText
                     font.family: Fonts.FontInterface.interFont.font.family
                     font.pixelSize: _textContentStyle.text.size
                     font.variableAxes: ({ "wght": _textContentStyle.text.weight })

@@ -94,6 +94,7 @@ T.AbstractButton {
                 id: textContent
 
                 text: control.text
+                textFormat: Text.PlainText
                 color: _textContentStyle.text.color
                 font.family: Fonts.FontInterface.interFont.font.family
                 font.pixelSize: _textContentStyle.text.size

@@ -133,6 +133,7 @@ T.Popup {
 
             visible: control.title !== ""
             text: control.title
+            textFormat: Text.PlainText
             font.family: Fonts.FontInterface.interFont.font.family
             font.pixelSize: _titleLabelStyle.text.size
             font.variableAxes: ({ "wght": _titleLabelStyle.text.weight })
@@ -162,6 +163,7 @@ T.Popup {
 
             visible: control.text !== "" && !control._collapsed
             text: control.text
+            textFormat: Text.PlainText
             font.family: Fonts.FontInterface.interFont.font.family
             font.pixelSize: _bodyStyle.text.size
             font.variableAxes: ({ "wght": _bodyStyle.text.weight })

@@ -109,6 +109,7 @@ T.ToolTip {
             id: title
 
             visible: title.text !== ""
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
@@ -132,6 +133,7 @@ T.ToolTip {
 
             visible: control.text !== ""
             text: control.text
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap

@@ -2,6 +2,7 @@
 // its menus and default commands, contexts, window support, settings and
 // the global macro variables.
 #include <coreplugin/testsupport/coretestsupport.h>
+#include <testsupport/fifo.h>
 
 #include <coreplugin/actionmanager/actioncontainer.h>
 #include <coreplugin/actionmanager/actionmanager.h>
@@ -26,13 +27,17 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +163,32 @@ TEST_F(CorePluginTest, ColorValueIsConsumedBeforeTheThemeOption)
     EXPECT_TRUE(Utils::StyleHelper::baseColor().isValid());
     ICore::saveCustomColors();
     EXPECT_FALSE(ExtensionSystem::PluginManager::settings()->contains(Utils::Key("MainWindow/Color")));
+}
+
+// A warning's text often holds names from a project, a file or an agent. As
+// markup, one naming a FIFO as its picture opened it on the program's thread
+// and waited for good.
+TEST_F(CorePluginTest, AWarningShowsItsTextAsWrittenAndOpensNoPictureItNames)
+{
+    installProgramThemes();
+    start();
+    QWidget window;
+    ASSERT_TRUE(showAsMainWindow(window));
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath("pipe");
+    TestSupport::FifoStandIn fifo(QFile::encodeName(pipe).toStdString());
+    ASSERT_TRUE(fifo.created());
+    const QString written = "<b>x</b><img src=\"" + QUrl::fromLocalFile(pipe).toString() + "\" width=\"5\">";
+
+    const QPointer<QMessageBox> box = ICore::openWarning("Could Not Rename", written);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    QList<QLabel *> shown = box->findChildren<QLabel *>();
+    shown.removeIf([&](const QLabel *label) { return label->text() != written; });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_GT(shown.first()->sizeHint().width(), 100) << "the markup itself is shown";
+    EXPECT_FALSE(fifo.done()) << "the box opened the FIFO its text names";
+    box->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }));
 }
 
 TEST_F(CorePluginTest, DefaultCommandsExistDisabledUntilSomethingEnablesThem)

@@ -1,4 +1,5 @@
 #include <testsupport/designtheme.h>
+#include <testsupport/fifo.h>
 #include <utils/theme/theme.h>
 
 #include <QCoreApplication>
@@ -11,8 +12,12 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTranslator>
+#include <QUrl>
 #include <QtQuickTest>
+
+#include <memory>
 #include <testsupport/treepaths.h>
 #include <testsupport/themedquicktest.h>
 
@@ -107,6 +112,24 @@ public:
         return s_critical;
     }
 
+    // The address of a FIFO no one writes: a reader opening it waits, until
+    // the stand-in lets it go after a minute.
+    Q_INVOKABLE QString fifoAddress()
+    {
+        const QString path = m_folder.filePath(QStringLiteral("pipe"));
+        m_fifo = std::make_unique<TestSupport::FifoStandIn>(QFile::encodeName(path).toStdString());
+        return m_fifo->created() ? QUrl::fromLocalFile(path).toString() : QString();
+    }
+
+    // Whether something opened the FIFO and waited on it; the FIFO is gone.
+    Q_INVOKABLE bool fifoWaited()
+    {
+        const bool waited = m_fifo && m_fifo->done();
+        m_fifo.reset();
+        QFile::remove(m_folder.filePath(QStringLiteral("pipe")));
+        return waited;
+    }
+
     Q_INVOKABLE void translate(bool on)
     {
         if (on)
@@ -131,6 +154,8 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
     QQmlEngine *m_engine;
     FixtureTranslator m_translator;
+    QTemporaryDir m_folder;
+    std::unique_ptr<TestSupport::FifoStandIn> m_fifo;
 };
 
 } // namespace

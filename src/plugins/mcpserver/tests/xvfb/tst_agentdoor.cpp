@@ -8,6 +8,7 @@
 
 #include <designercore/testsupport/reportedvalues.h>
 #include <systemstorage/systemstorage.h>
+#include <testsupport/fifo.h>
 #include <testsupport/imagebytes.h>
 
 #include <QJsonArray>
@@ -1810,6 +1811,39 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
     EXPECT_EQ(colourAt(shownLinking, 50, 50), "#000000");
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
     program.saveScreen("agent-multiplying-svg.png");
+}
+
+// A project another program wrote gives an asset a type that is markup
+// naming a FIFO. The assets panel shows an asset's type, and showing it as
+// markup opened the FIFO on the program's own thread and waited for good.
+class ForeignTypeDoor : public AgentDoor
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &) override
+    {
+        // The panel shows the type in capitals: letters written as %XX stay.
+        QByteArray address = "FILE://";
+        for (const char c : QFile::encodeName(folder.filePath("pipe")))
+            address += c == '/' ? QByteArray("/") : "%" + QByteArray::number(uchar(c), 16).toUpper();
+        type = "<IMG SRC=\"" + address.toStdString() + "\">";
+        const QByteArray png = TestSupport::imageFileBytes(QSize(8, 8), Qt::blue);
+        model.addAsset({"image", type, std::as_bytes(std::span(png.constData(), png.size())), "Foreign"});
+    }
+
+    QTemporaryDir folder;
+    TestSupport::FifoStandIn fifo{QFile::encodeName(folder.filePath("pipe")).toStdString()};
+    std::string type;
+};
+
+TEST_F(ForeignTypeDoor, AnAssetTypeWrittenAsMarkupShowsAsWrittenAndTheProgramAnswers)
+{
+    ASSERT_TRUE(fifo.created());
+    const ToolAnswer listed = call("list_assets", R"({"mimeType":"image"})");
+    ASSERT_TRUE(listed.answered);
+    EXPECT_EQ(listed.result["assets"].toArray()[0].toObject()["mimeSubtype"].toString().toStdString(), type)
+        << listed.body;
+    program.saveScreen("agent-foreign-asset-type.png");
+    EXPECT_FALSE(fifo.done()) << "the program waited on the FIFO";
 }
 
 // A text's markup may name a FIFO as its picture (an agent's text, a file
