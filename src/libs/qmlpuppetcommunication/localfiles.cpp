@@ -16,6 +16,15 @@ bool isWaitedOnWhenOpened(const QByteArray &path)
     return ::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
+bool namesFileWaitedOn(const QUrl &address, const QUrl &base)
+{
+    const QUrl resolved = address.isRelative() && !base.isEmpty() ? base.resolved(address) : address;
+    const QString path = resolved.isLocalFile()            ? resolved.toLocalFile()
+                         : resolved.scheme().isEmpty() ? resolved.path()
+                                                       : QString();
+    return !path.isEmpty() && isWaitedOnWhenOpened(QFile::encodeName(path));
+}
+
 QString withoutPicturesWaitedOn(const QString &text)
 {
     if (!text.contains(u'<'))
@@ -35,9 +44,7 @@ QString withoutPicturesWaitedOn(const QString &text)
             while (group < 4 && name.capturedStart(group) < 0)
                 ++group;
             const QString named = name.captured(group);
-            const QUrl url(named);
-            const QString path = url.isLocalFile() ? url.toLocalFile() : url.scheme().isEmpty() ? named : QString();
-            if (!path.isEmpty() && isWaitedOnWhenOpened(QFile::encodeName(path)))
+            if (namesFileWaitedOn(QUrl(named)))
                 emptied.emplace_back(found.capturedStart(0) + name.capturedStart(group), name.capturedLength(group));
         }
     }

@@ -55,9 +55,9 @@ public:
     // Nodes written as not visible whatever they hold: the layers hidden on
     // their page, for a picture of the page as the canvas shows it.
     void setHiddenNodes(std::set<DesignerCore::NodeId> nodes) { m_hiddenNodes = std::move(nodes); }
-    // Texts as they are written, where a picture of the page differs from
-    // what the file holds.
-    void setWrittenText(std::function<std::string(std::string_view)> written) { m_writtenText = std::move(written); }
+    // Texts and addresses as they are written, where a picture of the page
+    // differs from what the file holds.
+    void setWrittenText(std::function<std::string(std::string_view, bool)> written) { m_writtenText = std::move(written); }
 
     void writeObject(IndentedStream &stream,
                      int indent,
@@ -106,7 +106,7 @@ private:
     std::string m_assetsModule;
     std::unordered_map<DesignerCore::AssetId, std::string> m_assetNames;
     std::set<DesignerCore::NodeId> m_hiddenNodes;
-    std::function<std::string(std::string_view)> m_writtenText;
+    std::function<std::string(std::string_view, bool)> m_writtenText;
     // Of the document being written: its nodes, and the alias of each
     // imported page module.
     std::set<DesignerCore::NodeId> m_documentNodes;

@@ -20,6 +20,7 @@ constexpr int boolType = BuiltinIds::Type::Bool;
 constexpr int doubleType = BuiltinIds::Type::Double;
 constexpr int intType = BuiltinIds::Type::Int;
 constexpr int colorType = BuiltinIds::Type::Color;
+constexpr int urlType = BuiltinIds::Type::Url;
 
 template<typename... Numbers>
 std::string joinedNumbers(Numbers... numbers)
@@ -146,7 +147,7 @@ std::optional<std::string> valueLiteral(const PropertyValue &value,
                 if (!isTextProperty())
                     return std::nullopt;
                 if (context.writtenText)
-                    return quotedText(context.writtenText(alternative.toStringView()));
+                    return quotedText(context.writtenText(alternative.toStringView(), declaredType() == urlType));
                 return quotedText(alternative.toStringView());
             } else if constexpr (std::is_same_v<Type, EnumeratorId>) {
                 const std::optional<PropertyDeclarationRecord> record = context.storage.fetchPropertyDeclaration(declaration);

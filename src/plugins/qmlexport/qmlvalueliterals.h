@@ -25,8 +25,9 @@ struct LiteralContext
     // type lacks it; without it the stored name.
     std::function<std::string(DesignerCore::NodeId, DesignerCore::PropertyDeclarationId, std::string)>
         targetPropertyName;
-    // A text as it is written; without it the stored text.
-    std::function<std::string(std::string_view)> writtenText = {};
+    // A text, or an address when the property is a URL, as it is written;
+    // without it the stored text.
+    std::function<std::string(std::string_view text, bool isAddress)> writtenText = {};
 };
 
 // The text after "name: ", or nothing when no line is written for the value.

@@ -57,6 +57,7 @@ constexpr TypeId itemType = BuiltinIds::Type::Item;
 constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
 constexpr TypeId rectangleShapeType = BuiltinIds::Type::RectangleShape;
 constexpr TypeId textType = BuiltinIds::Type::Text;
+constexpr TypeId imageType = BuiltinIds::Type::Image;
 
 // The test main's application is a QApplication: the preview is a dialog.
 QGuiApplication &application()
@@ -1100,31 +1101,55 @@ TEST(PreviewDialog, ARootLargerThanTheScreenOpensNoLargerThanTheScreen)
     }
 }
 
-// A text's markup may name a FIFO as its picture, which Qt Quick would open
-// on the program's own thread and wait on: the preview shows the text without
-// it, and the export keeps the text as the file holds it.
+// A text's markup, or a picture's address, may name a FIFO, which Qt Quick
+// would open on the program's own thread and wait on: the preview shows the
+// text without it and the picture as missing, and the export keeps both as
+// the file holds them.
 TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKeepsIt)
 {
     const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     const std::string text = "<b>x</b><img src=\"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString()
                              + "\">";
+    ObjectId label;
+    std::vector<ObjectId> pictures;
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
         const ObjectId frame = create(itemType, home, "Frame", 1);
         model.setProperty(property(frame, "width"), 240.0);
         model.setProperty(property(frame, "height"), 80.0);
-        const ObjectId label = create(textType, frame, "Label");
+        label = create(textType, frame, "Label");
         model.setProperty(property(label, "text"), text);
+        for (int index = 0; index < 3; ++index)
+            pictures.push_back(create(imageType, frame, "Picture"));
         model.setActivePage(home);
+    }
+    {
+        // As another program writes it: the model gives a picture's address
+        // only as an asset.
+        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+        Sqlite::DatabaseLockGuard lock(database);
+        const std::string addresses[] = {QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
+                                         fifo.toStdString(), "/dev/stdin"};
+        for (std::size_t index = 0; index < pictures.size(); ++index) {
+            const PropertyId source = property(pictures[index], "source");
+            Sqlite::WriteStatement<5> write{"INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                                            "SELECT ?1, ?2, ?3, kind, ?4 FROM properties WHERE id = ?5",
+                                            database};
+            write.write(source.internalId(), source.nodeId().internalId(), source.declarationId().internalId(),
+                        std::string_view(addresses[index]), property(label, "text").internalId());
+        }
     }
     const QString out = dir.filePath("out");
     exportTo(out);
     std::string written;
     for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
         written += readFile(files.next());
-    EXPECT_NE(written.find(QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString()), std::string::npos);
+    for (const std::string address : {"<img src=\\\"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
+                                      "source: \"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
+                                      "source: \"" + fifo.toStdString(), std::string("source: \"/dev/stdin")})
+        EXPECT_NE(written.find(address), std::string::npos) << address << "\n" << written;
 
     const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
     ASSERT_TRUE(dialog);

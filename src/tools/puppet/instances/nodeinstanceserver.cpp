@@ -9,6 +9,7 @@
 #include "instances/base/objectnodeinstance.h"
 #include "instances/support/projectfileenginehandler.h"
 
+#include <qmlpuppetcommunication/localfiles.h>
 #include <qmlpuppetcommunication/svgdrawing.h>
 
 #include <QChildEvent>
@@ -942,8 +943,12 @@ void NodeInstanceServer::refreshLocalFileProperty(const QString &path)
             QPixmapCache::remove(QString::fromUtf8(entry.old.toUrl().toEncoded()));
     }
     QQuickPixmap::purgeCache();
-    for (Shown &entry : shown)
-        entry.property.write(entry.old);
+    // Replaced by a FIFO or a device, the file would be opened and waited on:
+    // it shows as missing, and is still watched for a file to come back.
+    if (!QmlPuppetCommunication::namesFileWaitedOn(QUrl::fromLocalFile(path))) {
+        for (Shown &entry : shown)
+            entry.property.write(entry.old);
+    }
 
     // A file saved by replacing it, or removed, is no longer watched once the
     // old one is gone: the new one is watched in its place, and a file not

@@ -1,5 +1,7 @@
 #include "stageharness.h"
 
+#include <testsupport/fifo.h>
+#include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
 
 #include <QColor>
@@ -1072,4 +1074,65 @@ TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt
     const ImageRendered *square = batch->imageOf(99);
     ASSERT_TRUE(square);
     EXPECT_EQ(square->image.pixelColor(20, 20), QColor(Qt::green));
+}
+
+// A picture's address may name a FIFO or a device (a file from elsewhere, a
+// picture another program replaced): Qt Quick would open it on the render
+// process's only thread, and nothing after it was ever drawn.
+TEST_F(RenderServer, APictureWhoseAddressNamesAFifoIsMissingAndTheSceneIsDrawnBesideIt)
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("pipe"));
+    TestSupport::FifoStandIn standIn(QFile::encodeName(fifo).toStdString());
+    ASSERT_TRUE(standIn.created());
+    const QString red = folder.filePath(QStringLiteral("red.png"));
+    const QString replaced = folder.filePath(QStringLiteral("replaced.png"));
+    for (const QString &path : {red, replaced})
+        ASSERT_TRUE(TestSupport::writeFile(path, TestSupport::imageFileBytes(QSize(20, 20), Qt::red)));
+    const struct
+    {
+        QmlPuppetCommunication::PropertyValue address;
+        bool drawn;
+    } pictures[] = {
+        {QUrl::fromLocalFile(fifo), false},
+        {fifo.toStdString(), false},
+        {QUrl::fromLocalFile(QStringLiteral("/dev/stdin")), false},
+        {QUrl::fromLocalFile(red), true},
+        {QUrl::fromLocalFile(replaced), true},
+    };
+    const std::int32_t image = builtInType("QtQuick", "Image");
+    SceneBuilder builder;
+    for (std::int32_t id = 1; id <= std::int32_t(std::size(pictures)); ++id) {
+        builder.add(id, image).set(id, x, 30.0 * id);
+        builder.set(id, propertyOf(image, "width"), 20.0).set(id, propertyOf(image, "height"), 20.0);
+        builder.set(id, propertyOf(image, "source"), pictures[id - 1].address);
+    }
+    builder.add(99, rectangle).set(99, width, 20.0).set(99, height, 20.0).set(99, color, QColor(Qt::green));
+    send(builder.scene);
+
+    std::size_t from = 0;
+    std::map<std::int32_t, QColor> shown;
+    const auto showsAll = [&](const std::map<std::int32_t, QColor> &expected) {
+        while (std::ranges::any_of(expected, [&](const auto &wanted) { return shown[wanted.first] != wanted.second; })) {
+            const auto batch = nextBatch(from);
+            if (!batch)
+                return false;
+            for (const ImageRendered &drawn : batch->images)
+                shown[drawn.instanceId] = drawn.image.pixelColor(drawn.image.width() / 2, drawn.image.height() / 2);
+        }
+        return true;
+    };
+    std::map<std::int32_t, QColor> expected{{99, QColor(Qt::green)}};
+    for (std::int32_t id = 1; id <= std::int32_t(std::size(pictures)); ++id)
+        expected[id] = pictures[id - 1].drawn ? QColor(Qt::red) : QColor(Qt::transparent);
+    EXPECT_TRUE(showsAll(expected));
+
+    // Another program puts a FIFO where a shown picture was.
+    const QByteArray swapped = QFile::encodeName(folder.filePath(QStringLiteral("swapped")));
+    ASSERT_EQ(::mkfifo(swapped.constData(), 0600), 0);
+    ASSERT_EQ(::rename(swapped.constData(), QFile::encodeName(replaced).constData()), 0);
+    EXPECT_TRUE(showsAll({{5, QColor(Qt::transparent)}}));
+    send(ChangeValues{{entry(99, color, QColor(Qt::blue))}});
+    EXPECT_TRUE(showsAll({{99, QColor(Qt::blue)}}));
+    EXPECT_FALSE(standIn.done()) << "the render process opened the FIFO";
 }

@@ -893,6 +893,15 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         // on this process's only thread and wait on it.
         fixed = QmlPuppetCommunication::withoutPicturesWaitedOn(text);
     }
+    // A picture whose address names a FIFO or a device would be opened on
+    // this process's only thread and waited on: it shows as missing.
+    if (propertyType == QMetaType::fromType<QUrl>()
+        && (fixed.metaType() == QMetaType::fromType<QUrl>() || fixed.metaType() == QMetaType::fromType<QString>())) {
+        const QUrl address = fixed.metaType() == QMetaType::fromType<QUrl>() ? fixed.toUrl() : QUrl(fixed.toString());
+        const QQmlContext *scope = context();
+        if (QmlPuppetCommunication::namesFileWaitedOn(address, scope ? scope->baseUrl() : QUrl()))
+            fixed = QUrl();
+    }
 
     if (!property.write(fixed))
         qDebug() << "ObjectNodeInstance.setPropertyVariant: Cannot be written: " << ownObject << name << fixed;
