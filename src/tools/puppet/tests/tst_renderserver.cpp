@@ -41,6 +41,21 @@ protected:
         builder.set(2, color, QColor(Qt::green));
         return builder.scene;
     }
+
+    // Reads batches until each layer's latest image shows its colour at its
+    // centre; false when the process stopped answering first.
+    bool showsAll(std::size_t &from, std::map<std::int32_t, QColor> &shown,
+                  const std::map<std::int32_t, QColor> &expected)
+    {
+        while (std::ranges::any_of(expected, [&](const auto &wanted) { return shown[wanted.first] != wanted.second; })) {
+            const auto batch = nextBatch(from);
+            if (!batch)
+                return false;
+            for (const ImageRendered &drawn : batch->images)
+                shown[drawn.instanceId] = drawn.image.pixelColor(drawn.image.width() / 2, drawn.image.height() / 2);
+        }
+        return true;
+    }
 };
 
 QColor pixel(const QImage &image, int px, int py)
@@ -974,26 +989,12 @@ TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowi
     }
     send(builder.scene);
 
-    // Waits until each layer's latest image shows its colour at its centre.
     std::size_t from = 0;
     std::map<std::int32_t, QColor> shown;
-    const auto showsAll = [&](const std::map<std::int32_t, QColor> &expected) {
-        const auto apart = [&] {
-            return std::ranges::any_of(expected, [&](const auto &wanted) { return shown[wanted.first] != wanted.second; });
-        };
-        while (apart()) {
-            const auto batch = nextBatch(from);
-            if (!batch)
-                return false;
-            for (const ImageRendered &drawn : batch->images)
-                shown[drawn.instanceId] = drawn.image.pixelColor(drawn.image.width() / 2, drawn.image.height() / 2);
-        }
-        return true;
-    };
     const auto each = [&](QColor colour) {
         return std::map<std::int32_t, QColor>{{first, colour}, {second, colour}, {inComponent, colour}, {instance, colour}};
     };
-    ASSERT_TRUE(showsAll(each(Qt::red)));
+    ASSERT_TRUE(showsAll(from, shown, each(Qt::red)));
 
     const QColor gone(0, 0, 0, 0);
     const struct
@@ -1011,17 +1012,18 @@ TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowi
     };
     for (const auto &way : ways) {
         ASSERT_TRUE(way.change()) << way.way;
-        EXPECT_TRUE(showsAll(each(way.colour))) << way.way << ": " << shown[first].name(QColor::HexArgb).toStdString()
-                                                << " " << shown[second].name(QColor::HexArgb).toStdString() << " "
-                                                << shown[inComponent].name(QColor::HexArgb).toStdString() << " "
-                                                << shown[instance].name(QColor::HexArgb).toStdString();
+        EXPECT_TRUE(showsAll(from, shown, each(way.colour)))
+            << way.way << ": " << shown[first].name(QColor::HexArgb).toStdString() << " "
+            << shown[second].name(QColor::HexArgb).toStdString() << " "
+            << shown[inComponent].name(QColor::HexArgb).toStdString() << " "
+            << shown[instance].name(QColor::HexArgb).toStdString();
     }
 
     // A layer that leaves the file leaves the others watching it.
     send(ChangeValues{{entry(second, source, QUrl::fromLocalFile(other))}});
-    ASSERT_TRUE(showsAll({{second, QColor(Qt::cyan)}}));
+    ASSERT_TRUE(showsAll(from, shown, {{second, QColor(Qt::cyan)}}));
     ASSERT_TRUE(writePng(shared, Qt::darkGreen, false));
-    EXPECT_TRUE(showsAll({{first, QColor(Qt::darkGreen)}, {inComponent, QColor(Qt::darkGreen)},
+    EXPECT_TRUE(showsAll(from, shown, {{first, QColor(Qt::darkGreen)}, {inComponent, QColor(Qt::darkGreen)},
                           {instance, QColor(Qt::darkGreen)}}));
     EXPECT_EQ(shown[second], QColor(Qt::cyan));
 }
@@ -1112,27 +1114,17 @@ TEST_F(RenderServer, APictureWhoseAddressNamesAFifoIsMissingAndTheSceneIsDrawnBe
 
     std::size_t from = 0;
     std::map<std::int32_t, QColor> shown;
-    const auto showsAll = [&](const std::map<std::int32_t, QColor> &expected) {
-        while (std::ranges::any_of(expected, [&](const auto &wanted) { return shown[wanted.first] != wanted.second; })) {
-            const auto batch = nextBatch(from);
-            if (!batch)
-                return false;
-            for (const ImageRendered &drawn : batch->images)
-                shown[drawn.instanceId] = drawn.image.pixelColor(drawn.image.width() / 2, drawn.image.height() / 2);
-        }
-        return true;
-    };
     std::map<std::int32_t, QColor> expected{{99, QColor(Qt::green)}};
     for (std::int32_t id = 1; id <= std::int32_t(std::size(pictures)); ++id)
         expected[id] = pictures[id - 1].drawn ? QColor(Qt::red) : QColor(Qt::transparent);
-    EXPECT_TRUE(showsAll(expected));
+    EXPECT_TRUE(showsAll(from, shown, expected));
 
     // Another program puts a FIFO where a shown picture was.
     const QByteArray swapped = QFile::encodeName(folder.filePath(QStringLiteral("swapped")));
     ASSERT_EQ(::mkfifo(swapped.constData(), 0600), 0);
     ASSERT_EQ(::rename(swapped.constData(), QFile::encodeName(replaced).constData()), 0);
-    EXPECT_TRUE(showsAll({{5, QColor(Qt::transparent)}}));
+    EXPECT_TRUE(showsAll(from, shown, {{5, QColor(Qt::transparent)}}));
     send(ChangeValues{{entry(99, color, QColor(Qt::blue))}});
-    EXPECT_TRUE(showsAll({{99, QColor(Qt::blue)}}));
+    EXPECT_TRUE(showsAll(from, shown, {{99, QColor(Qt::blue)}}));
     EXPECT_FALSE(standIn.done()) << "the render process opened the FIFO";
 }
