@@ -930,6 +930,11 @@ void NodeInstanceServer::refreshLocalFileProperty(const QString &path)
         ++it;
     }
 
+    // Replaced by a FIFO or a device, the file would be opened and waited on:
+    // the layers keep the picture they show until a file comes back.
+    if (QmlPuppetCommunication::namesFileWaitedOn(QUrl::fromLocalFile(path)))
+        shown.clear();
+
     // Qt Quick keeps one picture per address for as long as any item shows
     // it, and keeps it a while after: every property lets go of the old
     // picture before any takes the address again, so the file is read anew.
@@ -943,12 +948,8 @@ void NodeInstanceServer::refreshLocalFileProperty(const QString &path)
             QPixmapCache::remove(QString::fromUtf8(entry.old.toUrl().toEncoded()));
     }
     QQuickPixmap::purgeCache();
-    // Replaced by a FIFO or a device, the file would be opened and waited on:
-    // it shows as missing, and is still watched for a file to come back.
-    if (!QmlPuppetCommunication::namesFileWaitedOn(QUrl::fromLocalFile(path))) {
-        for (Shown &entry : shown)
-            entry.property.write(entry.old);
-    }
+    for (Shown &entry : shown)
+        entry.property.write(entry.old);
 
     // A file saved by replacing it, or removed, is no longer watched once the
     // old one is gone: the new one is watched in its place, and a file not

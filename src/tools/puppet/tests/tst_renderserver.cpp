@@ -1119,12 +1119,16 @@ TEST_F(RenderServer, APictureWhoseAddressNamesAFifoIsMissingAndTheSceneIsDrawnBe
         expected[id] = pictures[id - 1].drawn ? QColor(Qt::red) : QColor(Qt::transparent);
     EXPECT_TRUE(showsAll(from, shown, expected));
 
-    // Another program puts a FIFO where a shown picture was.
+    // Another program puts a FIFO where a shown picture was, then a picture
+    // again: the layer keeps the one it shows until the new one comes.
     const QByteArray swapped = QFile::encodeName(folder.filePath(QStringLiteral("swapped")));
     ASSERT_EQ(::mkfifo(swapped.constData(), 0600), 0);
     ASSERT_EQ(::rename(swapped.constData(), QFile::encodeName(replaced).constData()), 0);
-    EXPECT_TRUE(showsAll(from, shown, {{5, QColor(Qt::transparent)}}));
+    // A change sent after the swap is drawn once the swap's news is handled.
     send(ChangeValues{{entry(99, color, QColor(Qt::blue))}});
-    EXPECT_TRUE(showsAll(from, shown, {{99, QColor(Qt::blue)}}));
+    EXPECT_TRUE(showsAll(from, shown, {{99, QColor(Qt::blue)}, {5, QColor(Qt::red)}}));
+    ASSERT_TRUE(TestSupport::writeFile(QString::fromUtf8(swapped), TestSupport::imageFileBytes(QSize(20, 20), Qt::green)));
+    ASSERT_EQ(::rename(swapped.constData(), QFile::encodeName(replaced).constData()), 0);
+    EXPECT_TRUE(showsAll(from, shown, {{5, QColor(Qt::green)}}));
     EXPECT_FALSE(standIn.done()) << "the render process opened the FIFO";
 }
