@@ -1,5 +1,7 @@
 #include "localfiles.h"
 
+#include "svgdrawing.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -16,13 +18,16 @@ bool isWaitedOnWhenOpened(const QByteArray &path)
     return ::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
-bool namesFileWaitedOn(const QUrl &address, const QUrl &base)
+bool namesPictureLeftOut(const QUrl &address, const QUrl &base)
 {
     const QUrl resolved = address.isRelative() && !base.isEmpty() ? base.resolved(address) : address;
     const QString path = resolved.isLocalFile()            ? resolved.toLocalFile()
                          : resolved.scheme().isEmpty() ? resolved.path()
                                                        : QString();
-    return !path.isEmpty() && isWaitedOnWhenOpened(QFile::encodeName(path));
+    if (path.isEmpty())
+        return false;
+    const QByteArray file = QFile::encodeName(path);
+    return isWaitedOnWhenOpened(file) || !isLocalPictureBounded(file);
 }
 
 QString withoutPicturesWaitedOn(const QString &text)
@@ -44,7 +49,7 @@ QString withoutPicturesWaitedOn(const QString &text)
             while (group < 4 && name.capturedStart(group) < 0)
                 ++group;
             const QString named = name.captured(group);
-            if (namesFileWaitedOn(QUrl(named)))
+            if (namesPictureLeftOut(QUrl(named)))
                 emptied.emplace_back(found.capturedStart(0) + name.capturedStart(group), name.capturedLength(group));
         }
     }

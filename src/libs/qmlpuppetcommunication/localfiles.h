@@ -11,16 +11,16 @@ namespace QmlPuppetCommunication {
 // process's own input).
 bool isWaitedOnWhenOpened(const QByteArray &path);
 
-// Whether a picture's address, a relative one taken from `base`, names as a
-// local file what opening would wait on: Qt Quick opens a local picture on
-// the thread that shows it.
-bool namesFileWaitedOn(const QUrl &address, const QUrl &base = {});
+// Qt Quick opens and reads a local picture on the thread that shows it.
+// Whether the picture at an address (a relative one taken from `base`) is
+// left out there: as a local file it names what opening would wait on, or an
+// SVG that draws past the limit of svgdrawing.h.
+bool namesPictureLeftOut(const QUrl &address, const QUrl &base = {});
 
 // Qt Quick shows the pictures a text's markup names (<img src="...">, and in
-// rich text a background or a style's url()) and opens a local one on the
-// thread that shows the text. The text with the address emptied of every
-// picture that names, by a file address or a path, what opening would wait
-// on; the rest as it was.
+// rich text a background or a style's url()). The text with the address
+// emptied of every picture that names, by a file address or a path, one left
+// out as above; the rest as it was.
 QString withoutPicturesWaitedOn(const QString &text);
 
 } // namespace QmlPuppetCommunication

@@ -149,24 +149,25 @@ std::optional<QByteArray> inflated(const QByteArray &bytes)
     return document;
 }
 
-// Qt opens the file a picture names by its path (relative to the process's
-// folder), and when it cannot, the path with each image format's suffix in
-// turn. Opening a FIFO, a terminal or the process's own input there holds
-// the thread that reads the SVG for good.
-bool isUnreadableLink(const QString &link)
+// The file Qt opens for a picture an SVG names by its path (relative to the
+// process's folder): the path, and when it cannot open that, the path with
+// each image format's suffix in turn. Empty when there is none. Opening a
+// FIFO, a terminal or the process's own input there holds the thread that
+// reads the SVG for good.
+QByteArray linkedFile(const QString &link)
 {
     static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
     const QByteArray path = QFile::encodeName(link);
     for (qsizetype index = -1; index < formats.size(); ++index) {
         const QByteArray candidate = index < 0 ? path : path + '.' + formats.at(index);
         if (isWaitedOnWhenOpened(candidate))
-            return true;
+            return candidate;
         struct stat status;
         if (::stat(candidate.constData(), &status) == 0 && S_ISREG(status.st_mode)
             && ::access(candidate.constData(), R_OK) == 0)
-            return false;
+            return candidate;
     }
-    return false;
+    return {};
 }
 
 void addDeclarationReferences(QStringView declarations, std::vector<Reference> &references)
@@ -316,6 +317,20 @@ std::int64_t embeddedElements(QStringView address, int embedding, QString &unrea
     return drawnElements(content, embedding + 1, unreadableLink);
 }
 
+// The elements a picture in a local regular file draws, as Qt reads it by its
+// bytes; one longer than any SVG the program takes counts as past the limit
+// when it is an SVG.
+std::int64_t fileElements(const QByteArray &path, int embedding, QString &unreadableLink)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray content = file.read(longestInflatedDocument + 1);
+    if (content.size() > longestInflatedDocument || embedding >= deepestEmbedding)
+        return isCompressed(content) || isSvgDocument(content) ? pastLimit : 0;
+    return drawnElements(content, embedding + 1, unreadableLink);
+}
+
 std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &unreadableLink)
 {
     QXmlStreamReader reader(bytes);
@@ -358,9 +373,19 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
                     element.references.push_back({value.sliced(1).toString(), false});
                 else if ((name == u"image" || name == u"feImage") && value.startsWith(u"data:"))
                     element.embedded = embeddedElements(value, embedding, unreadableLink);
-                else if ((name == u"image" || name == u"feImage") && unreadableLink.isEmpty()
-                         && isUnreadableLink(value.toString()))
-                    unreadableLink = value.toString();
+                else if (name == u"image" || name == u"feImage") {
+                    // Qt reads a local picture as it reads the SVG: an SVG
+                    // there is drawn, and counted, as an embedded one.
+                    const QByteArray file = linkedFile(value.toString());
+                    if (file.isEmpty())
+                        ;
+                    else if (isWaitedOnWhenOpened(file)) {
+                        if (unreadableLink.isEmpty())
+                            unreadableLink = value.toString();
+                    } else {
+                        element.embedded = fileElements(file, embedding, unreadableLink);
+                    }
+                }
             } else if (attributeName == u"style") {
                 addDeclarationReferences(value, element.references);
             } else if (attributeName == u"d" || attributeName == u"points") {
@@ -448,6 +473,12 @@ QString svgUnreadableLink(const QByteArray &bytes)
 bool isDrawingBounded(const QByteArray &bytes)
 {
     return svgDrawnElements(bytes) <= svgDrawnElementLimit;
+}
+
+bool isLocalPictureBounded(const QByteArray &path)
+{
+    QString unreadableLink;
+    return fileElements(path, 0, unreadableLink) <= svgDrawnElementLimit;
 }
 
 } // namespace QmlPuppetCommunication

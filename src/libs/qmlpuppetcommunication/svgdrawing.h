@@ -30,6 +30,11 @@ std::int64_t svgDrawnElements(const QByteArray &bytes);
 QString svgUnreadableLink(const QByteArray &bytes);
 
 // False only for an SVG that draws more than the limit or names such a file.
+// The pictures an SVG names by a path are counted as Qt reads them.
 bool isDrawingBounded(const QByteArray &bytes);
+
+// isDrawingBounded() of the local regular file at the path, read as Qt reads
+// a picture; true for a file that cannot be read.
+bool isLocalPictureBounded(const QByteArray &path);
 
 } // namespace QmlPuppetCommunication

@@ -75,12 +75,12 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
     QmlExporter exporter(model, folder.toStdString(), projectName);
     // The preview shows texts and pictures on the program's own thread, where
     // Qt Quick would open what a picture names, by its address or in a text's
-    // markup, and could wait on it: such a picture is missing here.
+    // markup, and could be held by it: such a picture is missing here.
     const QUrl base = QUrl::fromLocalFile(folder + u'/');
     exporter.objectWriter().setWrittenText([base](std::string_view text, bool isAddress) {
         const QString written = QString::fromUtf8(text.data(), qsizetype(text.size()));
         if (isAddress)
-            return QmlPuppetCommunication::namesFileWaitedOn(QUrl(written), base) ? std::string() : std::string(text);
+            return QmlPuppetCommunication::namesPictureLeftOut(QUrl(written), base) ? std::string() : std::string(text);
         return QmlPuppetCommunication::withoutPicturesWaitedOn(written).toStdString();
     });
     exporter.exportProject();

@@ -1,5 +1,8 @@
 #include <qmlpuppetcommunication/localfiles.h>
 
+#include <testsupport/files.h>
+#include <testsupport/imagebytes.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,8 +15,8 @@
 
 using QmlPuppetCommunication::withoutPicturesWaitedOn;
 
-// Only the address of a picture that names what opening would wait on is
-// emptied, however the markup writes it; every other text stays as it is.
+// Only the address of a picture that names what opening would wait on, or an
+// SVG past the limit, is emptied, however the markup writes it; every other text stays as it is.
 TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
 {
     QTemporaryDir folder;
@@ -26,6 +29,10 @@ TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
     file.close();
     const QString fifoAddress = QUrl::fromLocalFile(fifo).toString();
     const QString pictureAddress = QUrl::fromLocalFile(picture).toString();
+    // Qt reads a local SVG as it reads any: one drawing past the limit holds it.
+    const QString multiplying = folder.filePath("multiplying.svg");
+    ASSERT_TRUE(TestSupport::writeFile(multiplying, TestSupport::multiplyingSvg(9, 10)));
+    const QString multiplyingAddress = QUrl::fromLocalFile(multiplying).toString();
     const struct
     {
         QString text;
@@ -37,6 +44,7 @@ TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
         {"<img src=\"" + pictureAddress + "\"><img src=\"" + fifoAddress + "\">",
          "<img src=\"" + pictureAddress + "\"><img src=\"\">"},
         {"<img src=\"" + pictureAddress + "\">", "<img src=\"" + pictureAddress + "\">"},
+        {"<img src=\"" + multiplyingAddress + "\">", "<img src=\"\">"},
         {"<img src=\"data:image/png;base64,iVBORw0KGgo=\">", "<img src=\"data:image/png;base64,iVBORw0KGgo=\">"},
         {"<img src=\"" + folder.path() + "\">", "<img src=\"" + folder.path() + "\">"},
         {"<table background=\"" + fifoAddress + "\"><tr><td>x</td></tr></table>",

@@ -1,5 +1,6 @@
 #include <qmlpuppetcommunication/svgdrawing.h>
 
+#include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,16 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
         FAIL() << "no picture";
     file.close();
     const auto linking = TestSupport::picturingSvg;
+    // Qt draws a local SVG a picture names as it draws an embedded one.
+    const QByteArray localMultiplying = QFile::encodeName(folder.filePath("multiplying.svg"));
+    const QByteArray localSmall = QFile::encodeName(folder.filePath("small.svg"));
+    const QByteArray linkingItself = QFile::encodeName(folder.filePath("itself.svg"));
+    for (const auto &[path, bytes] : {std::pair{localMultiplying, TestSupport::multiplyingSvg(9, 10)},
+                                      {localSmall, TestSupport::multiplyingSvg(2, 10)},
+                                      {linkingItself, linking(linkingItself)}}) {
+        if (!TestSupport::writeFile(QString::fromUtf8(path), bytes))
+            FAIL() << "no SVG file";
+    }
     const struct
     {
         std::string way;
@@ -135,6 +146,9 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
         {"a picture linked from a file", linking(picture), true},
         {"a picture linked from nothing", linking(suffixed + "-missing"), true},
         {"a picture linked from a folder", linking(QFile::encodeName(folder.path())), true},
+        {"a local SVG multiplying to 10^9", linking(localMultiplying), false},
+        {"a local SVG linking itself", linking(linkingItself), false},
+        {"an ordinary local SVG", linking(localSmall), true},
         {"groups nested 1,500 deep", svg(nested), false},
         {"a PNG", TestSupport::imageFileBytes(QSize(4, 4)), true},
         {"XML that is no SVG", "<html><body/></html>", true},

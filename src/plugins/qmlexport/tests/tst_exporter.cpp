@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
 
 #include <QDir>
@@ -1101,16 +1102,18 @@ TEST(PreviewDialog, ARootLargerThanTheScreenOpensNoLargerThanTheScreen)
     }
 }
 
-// A text's markup, or a picture's address, may name a FIFO, which Qt Quick
-// would open on the program's own thread and wait on: the preview shows the
-// text without it and the picture as missing, and the export keeps both as
-// the file holds them.
+// A text's markup, or a picture's address, may name a FIFO or an SVG drawing
+// a billion squares, which Qt Quick would read on the program's own thread:
+// the preview shows the text without it and the picture as missing, and the
+// export keeps both as the file holds them.
 TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKeepsIt)
 {
     const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     const std::string text = "<b>x</b><img src=\"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString()
                              + "\">";
+    const QString multiplying = dir.filePath("multiplying.svg");
+    ASSERT_TRUE(TestSupport::writeFile(multiplying, TestSupport::multiplyingSvg(9, 10)));
     ObjectId label;
     std::vector<ObjectId> pictures;
     {
@@ -1121,7 +1124,7 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
         model.setProperty(property(frame, "height"), 80.0);
         label = create(textType, frame, "Label");
         model.setProperty(property(label, "text"), text);
-        for (int index = 0; index < 3; ++index)
+        for (int index = 0; index < 4; ++index)
             pictures.push_back(create(imageType, frame, "Picture"));
         model.setActivePage(home);
     }
@@ -1131,7 +1134,7 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
         Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
         Sqlite::DatabaseLockGuard lock(database);
         const std::string addresses[] = {QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
-                                         fifo.toStdString(), "/dev/stdin"};
+                                         fifo.toStdString(), "/dev/stdin", multiplying.toStdString()};
         for (std::size_t index = 0; index < pictures.size(); ++index) {
             const PropertyId source = property(pictures[index], "source");
             Sqlite::WriteStatement<5> write{"INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
@@ -1148,7 +1151,8 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
         written += readFile(files.next());
     for (const std::string address : {"<img src=\\\"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
                                       "source: \"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
-                                      "source: \"" + fifo.toStdString(), std::string("source: \"/dev/stdin")})
+                                      "source: \"" + fifo.toStdString(), std::string("source: \"/dev/stdin"),
+                                      "source: \"" + multiplying.toStdString()})
         EXPECT_NE(written.find(address), std::string::npos) << address << "\n" << written;
 
     const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();

@@ -930,9 +930,10 @@ void NodeInstanceServer::refreshLocalFileProperty(const QString &path)
         ++it;
     }
 
-    // Replaced by a FIFO or a device, the file would be opened and waited on:
-    // the layers keep the picture they show until a file comes back.
-    if (QmlPuppetCommunication::namesFileWaitedOn(QUrl::fromLocalFile(path)))
+    // Replaced by a FIFO, a device or an SVG past the limit, the file would
+    // hold this process's only thread: the layers keep the picture they show
+    // until another file comes.
+    if (QmlPuppetCommunication::namesPictureLeftOut(QUrl::fromLocalFile(path)))
         shown.clear();
 
     // Qt Quick keeps one picture per address for as long as any item shows

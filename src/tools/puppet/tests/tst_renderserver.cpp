@@ -1078,10 +1078,11 @@ TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt
     EXPECT_EQ(square->image.pixelColor(20, 20), QColor(Qt::green));
 }
 
-// A picture's address may name a FIFO or a device (a file from elsewhere, a
-// picture another program replaced): Qt Quick would open it on the render
-// process's only thread, and nothing after it was ever drawn.
-TEST_F(RenderServer, APictureWhoseAddressNamesAFifoIsMissingAndTheSceneIsDrawnBesideIt)
+// A picture's address may name a FIFO, a device or an SVG drawing a billion
+// squares (a file from elsewhere, a picture another program replaced): Qt
+// Quick would read it on the render process's only thread, and nothing after
+// it was drawn.
+TEST_F(RenderServer, APictureWhoseAddressHoldsItsReaderIsMissingAndTheSceneIsDrawnBesideIt)
 {
     QTemporaryDir folder;
     const QString fifo = folder.filePath(QStringLiteral("pipe"));
@@ -1091,6 +1092,8 @@ TEST_F(RenderServer, APictureWhoseAddressNamesAFifoIsMissingAndTheSceneIsDrawnBe
     const QString replaced = folder.filePath(QStringLiteral("replaced.png"));
     for (const QString &path : {red, replaced})
         ASSERT_TRUE(TestSupport::writeFile(path, TestSupport::imageFileBytes(QSize(20, 20), Qt::red)));
+    const QString multiplying = folder.filePath(QStringLiteral("multiplying.svg"));
+    ASSERT_TRUE(TestSupport::writeFile(multiplying, TestSupport::multiplyingSvg(9, 10)));
     const struct
     {
         QmlPuppetCommunication::PropertyValue address;
@@ -1099,6 +1102,7 @@ TEST_F(RenderServer, APictureWhoseAddressNamesAFifoIsMissingAndTheSceneIsDrawnBe
         {QUrl::fromLocalFile(fifo), false},
         {fifo.toStdString(), false},
         {QUrl::fromLocalFile(QStringLiteral("/dev/stdin")), false},
+        {QUrl::fromLocalFile(multiplying), false},
         {QUrl::fromLocalFile(red), true},
         {QUrl::fromLocalFile(replaced), true},
     };
@@ -1126,9 +1130,9 @@ TEST_F(RenderServer, APictureWhoseAddressNamesAFifoIsMissingAndTheSceneIsDrawnBe
     ASSERT_EQ(::rename(swapped.constData(), QFile::encodeName(replaced).constData()), 0);
     // A change sent after the swap is drawn once the swap's news is handled.
     send(ChangeValues{{entry(99, color, QColor(Qt::blue))}});
-    EXPECT_TRUE(showsAll(from, shown, {{99, QColor(Qt::blue)}, {5, QColor(Qt::red)}}));
+    EXPECT_TRUE(showsAll(from, shown, {{99, QColor(Qt::blue)}, {6, QColor(Qt::red)}}));
     ASSERT_TRUE(TestSupport::writeFile(QString::fromUtf8(swapped), TestSupport::imageFileBytes(QSize(20, 20), Qt::green)));
     ASSERT_EQ(::rename(swapped.constData(), QFile::encodeName(replaced).constData()), 0);
-    EXPECT_TRUE(showsAll(from, shown, {{5, QColor(Qt::green)}}));
+    EXPECT_TRUE(showsAll(from, shown, {{6, QColor(Qt::green)}}));
     EXPECT_FALSE(standIn.done()) << "the render process opened the FIFO";
 }

@@ -893,13 +893,13 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         // on this process's only thread and wait on it.
         fixed = QmlPuppetCommunication::withoutPicturesWaitedOn(text);
     }
-    // A picture whose address names a FIFO or a device would be opened on
-    // this process's only thread and waited on: it shows as missing.
+    // A picture whose address names a FIFO, a device or an SVG past the limit
+    // would hold this process's only thread: it shows as missing.
     if (propertyType == QMetaType::fromType<QUrl>()
         && (fixed.metaType() == QMetaType::fromType<QUrl>() || fixed.metaType() == QMetaType::fromType<QString>())) {
         const QUrl address = fixed.metaType() == QMetaType::fromType<QUrl>() ? fixed.toUrl() : QUrl(fixed.toString());
         const QQmlContext *scope = context();
-        if (QmlPuppetCommunication::namesFileWaitedOn(address, scope ? scope->baseUrl() : QUrl()))
+        if (QmlPuppetCommunication::namesPictureLeftOut(address, scope ? scope->baseUrl() : QUrl()))
             fixed = QUrl();
     }
 
