@@ -317,6 +317,11 @@ std::int64_t embeddedElements(QStringView address, int embedding, QString &unrea
     return drawnElements(content, embedding + 1, unreadableLink);
 }
 
+// The bytes of linked SVGs one count reads: many pictures naming one large
+// file would otherwise have the count read it again for each.
+constexpr std::int64_t linkedBytesBudget = 2 * std::int64_t(longestInflatedDocument);
+thread_local std::int64_t linkedBytesRead = 0;
+
 // The elements a picture in a local regular file draws, as Qt reads it by its
 // bytes; one longer than any SVG the program takes counts as past the limit
 // when it is an SVG.
@@ -325,9 +330,24 @@ std::int64_t fileElements(const QByteArray &path, int embedding, QString &unread
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray content = file.read(longestInflatedDocument + 1);
-    if (content.size() > longestInflatedDocument || embedding >= deepestEmbedding)
-        return isCompressed(content) || isSvgDocument(content) ? pastLimit : 0;
+    // Any other picture is told by its first bytes, and costs no count: it is
+    // no XML, or XML whose first element is not an SVG's.
+    QByteArray content = file.read(4096);
+    if (!isCompressed(content)) {
+        QXmlStreamReader reader(content);
+        while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        }
+        const bool maybeSvg = reader.tokenType() == QXmlStreamReader::StartElement
+                                  ? reader.name() == u"svg"
+                                  : reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (!maybeSvg)
+            return 0;
+    }
+    content += file.read(longestInflatedDocument + 1 - content.size());
+    linkedBytesRead += content.size();
+    if (content.size() > longestInflatedDocument || embedding >= deepestEmbedding
+        || linkedBytesRead > linkedBytesBudget)
+        return pastLimit;
     return drawnElements(content, embedding + 1, unreadableLink);
 }
 
@@ -459,12 +479,14 @@ std::int64_t drawnElements(const QByteArray &bytes, int embedding, QString &unre
 
 std::int64_t svgDrawnElements(const QByteArray &bytes)
 {
+    linkedBytesRead = 0;
     QString unreadableLink;
     return drawnElements(bytes, 0, unreadableLink);
 }
 
 QString svgUnreadableLink(const QByteArray &bytes)
 {
+    linkedBytesRead = 0;
     QString unreadableLink;
     drawnElements(bytes, 0, unreadableLink);
     return unreadableLink;
@@ -477,6 +499,7 @@ bool isDrawingBounded(const QByteArray &bytes)
 
 bool isLocalPictureBounded(const QByteArray &path)
 {
+    linkedBytesRead = 0;
     QString unreadableLink;
     return fileElements(path, 0, unreadableLink) <= svgDrawnElementLimit;
 }

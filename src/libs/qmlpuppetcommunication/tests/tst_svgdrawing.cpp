@@ -75,9 +75,15 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
     const QByteArray localMultiplying = QFile::encodeName(folder.filePath("multiplying.svg"));
     const QByteArray localSmall = QFile::encodeName(folder.filePath("small.svg"));
     const QByteArray linkingItself = QFile::encodeName(folder.filePath("itself.svg"));
+    const QByteArray localCommented = QFile::encodeName(folder.filePath("commented.svg"));
+    const QByteArray localLong = QFile::encodeName(folder.filePath("long.svg"));
+    const QByteArray longComment = "<!--" + repeated(" ", 16 * 1024 * 1024) + "-->";
     for (const auto &[path, bytes] : {std::pair{localMultiplying, TestSupport::multiplyingSvg(9, 10)},
                                       {localSmall, TestSupport::multiplyingSvg(2, 10)},
-                                      {linkingItself, linking(linkingItself)}}) {
+                                      {linkingItself, linking(linkingItself)},
+                                      {localCommented, "<!--" + repeated(" ", 8192) + "-->"
+                                                           + TestSupport::multiplyingSvg(9, 10)},
+                                      {localLong, longComment + svg("<rect/>")}}) {
         if (!TestSupport::writeFile(QString::fromUtf8(path), bytes))
             FAIL() << "no SVG file";
     }
@@ -149,6 +155,10 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
         {"a local SVG multiplying to 10^9", linking(localMultiplying), false},
         {"a local SVG linking itself", linking(linkingItself), false},
         {"an ordinary local SVG", linking(localSmall), true},
+        {"a local SVG multiplying to 10^9 behind a long comment", linking(localCommented), false},
+        {"five pictures of one local SVG of 16 MiB, read anew for each",
+         svg(repeated("<image width=\"1\" height=\"1\" href=\"" + localLong + "\"/>", 5)), false},
+        {"one picture of that SVG", linking(localLong), true},
         {"groups nested 1,500 deep", svg(nested), false},
         {"a PNG", TestSupport::imageFileBytes(QSize(4, 4)), true},
         {"XML that is no SVG", "<html><body/></html>", true},
