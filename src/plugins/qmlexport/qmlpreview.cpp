@@ -76,11 +76,21 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
     // The preview shows texts and pictures on the program's own thread, where
     // Qt Quick would open what a picture names, by its address or in a text's
     // markup, and could be held by it: such a picture is missing here.
-    const QUrl base = QUrl::fromLocalFile(folder + u'/');
-    exporter.objectWriter().setWrittenText([base](std::string_view text, bool isAddress) {
+    // A relative address is taken from the folder of the file that holds it,
+    // which the writer does not say: it is looked at from each depth a file
+    // of the export may lie at.
+    const auto isLeftOut = [folder](const QUrl &address) {
+        QString base = folder + u'/';
+        for (int depth = 0; depth <= (address.isRelative() ? 8 : 0); ++depth, base += QStringLiteral("d/")) {
+            if (QmlPuppetCommunication::namesPictureLeftOut(address, QUrl::fromLocalFile(base)))
+                return true;
+        }
+        return false;
+    };
+    exporter.objectWriter().setWrittenText([isLeftOut](std::string_view text, bool isAddress) {
         const QString written = QString::fromUtf8(text.data(), qsizetype(text.size()));
         if (isAddress)
-            return QmlPuppetCommunication::namesPictureLeftOut(QUrl(written), base) ? std::string() : std::string(text);
+            return isLeftOut(QUrl(written)) ? std::string() : std::string(text);
         return QmlPuppetCommunication::withoutPicturesWaitedOn(written).toStdString();
     });
     exporter.exportProject();

@@ -103,6 +103,19 @@ protected:
         Sqlite::WriteStatement<2> rename{"UPDATE property_declarations SET name=?2 WHERE id=?1", database};
         rename.write(declaration, std::string_view(name));
     }
+    // A picture's address as another program writes it, a text of the kind
+    // `text` holds: the model gives one only as an asset.
+    void writeAddress(ObjectId picture, std::string_view address, PropertyId text)
+    {
+        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+        Sqlite::DatabaseLockGuard lock(database);
+        const PropertyId source = property(picture, "source");
+        Sqlite::WriteStatement<5> write{"INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                                        "SELECT ?1, ?2, ?3, kind, ?4 FROM properties WHERE id = ?5",
+                                        database};
+        write.write(source.internalId(), source.nodeId().internalId(), source.declarationId().internalId(), address,
+                    text.internalId());
+    }
     // The first top-level node of the page.
     NodeId badgeComponentOf(PageId page) { return storage().childNodes(page).front(); }
 
@@ -1128,22 +1141,10 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
             pictures.push_back(create(imageType, frame, "Picture"));
         model.setActivePage(home);
     }
-    {
-        // As another program writes it: the model gives a picture's address
-        // only as an asset.
-        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
-        Sqlite::DatabaseLockGuard lock(database);
-        const std::string addresses[] = {QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
-                                         fifo.toStdString(), "/dev/stdin", multiplying.toStdString()};
-        for (std::size_t index = 0; index < pictures.size(); ++index) {
-            const PropertyId source = property(pictures[index], "source");
-            Sqlite::WriteStatement<5> write{"INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
-                                            "SELECT ?1, ?2, ?3, kind, ?4 FROM properties WHERE id = ?5",
-                                            database};
-            write.write(source.internalId(), source.nodeId().internalId(), source.declarationId().internalId(),
-                        std::string_view(addresses[index]), property(label, "text").internalId());
-        }
-    }
+    const std::string addresses[] = {QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
+                                     fifo.toStdString(), "/dev/stdin", multiplying.toStdString()};
+    for (std::size_t index = 0; index < pictures.size(); ++index)
+        writeAddress(pictures[index], addresses[index], property(label, "text"));
     const QString out = dir.filePath("out");
     exportTo(out);
     std::string written;
@@ -1159,4 +1160,47 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
     EXPECT_FALSE(dialog->quickWidget()->grabFramebuffer().isNull());
+}
+
+// A relative address is taken from the folder of the exported file that
+// holds it, wherever that lies in the preview's folder.
+TEST_F(Exporter, APreviewLeavesOutARelativeAddressNamingAFifoFromTheFileThatHoldsIt)
+{
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ObjectId label, picture;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = create(itemType, home, "Frame", 1);
+        label = create(textType, frame, "Label");
+        model.setProperty(property(label, "text"), std::string("x"));
+        picture = create(imageType, frame, "Picture");
+        model.setActivePage(home);
+    }
+    // The deepest file of a preview's folder that writes the picture, and the
+    // way from there to the FIFO.
+    const auto fileShowing = [](const QString &folder, const std::string &what) {
+        QString deepest;
+        for (QDirIterator files(folder, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            const QString path = files.next();
+            if (readFile(path).find(what) != std::string::npos && path.count(u'/') > deepest.count(u'/'))
+                deepest = path;
+        }
+        return deepest;
+    };
+    QTemporaryDir first;
+    ASSERT_TRUE(writePreview(model, first.path(), "Demo"));
+    const QString holder = QDir(first.path()).relativeFilePath(fileShowing(first.path(), "Image {"));
+    ASSERT_TRUE(holder.contains(u'/')) << holder.toStdString();
+    QTemporaryDir second;
+    const std::string relative = QFileInfo(second.filePath(holder)).dir().relativeFilePath(fifo).toStdString();
+    ASSERT_TRUE(relative.starts_with("../")) << relative;
+    writeAddress(picture, relative, property(label, "text"));
+
+    ASSERT_TRUE(writePreview(model, second.path(), "Demo"));
+    EXPECT_TRUE(fileShowing(second.path(), relative).isEmpty());
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    EXPECT_FALSE(fileShowing(out, relative).isEmpty());
 }
