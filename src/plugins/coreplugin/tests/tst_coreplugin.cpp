@@ -185,7 +185,10 @@ TEST_F(CorePluginTest, AWarningShowsItsTextAsWrittenAndOpensNoPictureItNames)
     QList<QLabel *> shown = box->findChildren<QLabel *>();
     shown.removeIf([&](const QLabel *label) { return label->text() != written; });
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_GT(shown.first()->sizeHint().width(), 100) << "the markup itself is shown";
+    // Shown as written, its words wrap onto three lines in 100 pixels; as
+    // markup it is a bold "x" and a picture on one.
+    EXPECT_GT(shown.first()->heightForWidth(100), 2 * shown.first()->fontMetrics().height())
+        << "the markup itself is shown";
     EXPECT_FALSE(fifo.done()) << "the box opened the FIFO its text names";
     box->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }));
