@@ -327,7 +327,7 @@ thread_local std::int64_t linkedBytesRead = 0;
 // when it is an SVG.
 std::int64_t fileElements(const QByteArray &path, int embedding, QString &unreadableLink)
 {
-    QFile file(QString::fromLocal8Bit(path));
+    QFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     // Any other picture is told by its first bytes, and costs no count: it is
@@ -397,14 +397,10 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
                     // Qt reads a local picture as it reads the SVG: an SVG
                     // there is drawn, and counted, as an embedded one.
                     const QByteArray file = linkedFile(value.toString());
-                    if (file.isEmpty())
-                        ;
-                    else if (isWaitedOnWhenOpened(file)) {
-                        if (unreadableLink.isEmpty())
-                            unreadableLink = value.toString();
-                    } else {
+                    if (!file.isEmpty() && !isWaitedOnWhenOpened(file))
                         element.embedded = fileElements(file, embedding, unreadableLink);
-                    }
+                    else if (!file.isEmpty() && unreadableLink.isEmpty())
+                        unreadableLink = value.toString();
                 }
             } else if (attributeName == u"style") {
                 addDeclarationReferences(value, element.references);

@@ -86,9 +86,9 @@ public:
                                                                            const QString &gradientPropertyName);
     Q_INVOKABLE PropertyInspector::PropertyInspectorImageModel *imageModel();
     Q_INVOKABLE PropertyInspector::PropertyInspectorAlignDistribute *alignDistribute();
-    // A stored text as the rich-text editor may show it: the editor opens the
+    // A stored text as the rich-text editor may show it: the editor reads the
     // local pictures its markup names on the program's own thread, and would
-    // wait for good on a FIFO or a terminal among them.
+    // be held by a FIFO, a terminal or an SVG past the limit among them.
     Q_INVOKABLE QString withoutPicturesWaitedOn(const QString &text) const;
 
     Q_INVOKABLE void set(const QString &description, const QList<QmlModelIntegration::PropertySetValue> &propertySets);

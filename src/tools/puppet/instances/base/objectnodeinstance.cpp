@@ -889,8 +889,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         QString text = fixed.toString();
         text.replace(QLatin1String("\\n"), QLatin1String("\n"));
         text.replace(QLatin1String("\\t"), QLatin1String("\t"));
-        // Any text may reach a Text item, which would open such a picture
-        // on this process's only thread and wait on it.
+        // Any text may reach a Text item, which would read the pictures its
+        // markup names on this process's only thread.
         fixed = QmlPuppetCommunication::withoutPicturesWaitedOn(text);
     }
     // A picture whose address names a FIFO, a device or an SVG past the limit
