@@ -16,17 +16,15 @@
 using QmlPuppetCommunication::withoutPicturesWaitedOn;
 
 // Only the address of a picture that names what opening would wait on, or an
-// SVG past the limit, is emptied, however the markup writes it; every other text stays as it is.
+// SVG past the limit, is emptied, however the markup writes it; every other
+// text stays as it is.
 TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
 {
     QTemporaryDir folder;
     const QString fifo = folder.filePath("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString picture = folder.filePath("picture.png");
-    QFile file(picture);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x89PNG");
-    file.close();
+    ASSERT_TRUE(TestSupport::writeFile(picture, "\x89PNG"));
     const QString fifoAddress = QUrl::fromLocalFile(fifo).toString();
     const QString pictureAddress = QUrl::fromLocalFile(picture).toString();
     // Qt reads a local SVG as it reads any: one drawing past the limit holds it.

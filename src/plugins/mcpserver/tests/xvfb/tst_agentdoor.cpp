@@ -9,6 +9,7 @@
 #include <designercore/testsupport/reportedvalues.h>
 #include <systemstorage/systemstorage.h>
 #include <testsupport/fifo.h>
+#include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
 
 #include <QJsonArray>
@@ -1856,10 +1857,7 @@ TEST_F(AgentDoor, ATextWhosePictureNamesAFifoIsDrawnWithoutItAndKeptAsWritten)
     const QString fifo = folder.filePath("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString red = folder.filePath("red.png");
-    QFile file(red);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(TestSupport::imageFileBytes(QSize(50, 50), Qt::red));
-    file.close();
+    ASSERT_TRUE(TestSupport::writeFile(red, TestSupport::imageFileBytes(QSize(50, 50), Qt::red)));
     const QList<qint64> renderProcesses = program.renderProcesses();
     const std::string waiting = "<b>x</b><img src=\"" + QUrl::fromLocalFile(fifo).toString().toStdString() + "\">";
     const std::string local = "<img src=\"" + QUrl::fromLocalFile(red).toString().toStdString()
