@@ -130,6 +130,9 @@ public:
         return waited;
     }
 
+    // Where tools/screenshot controls-texts wants its pictures; empty in CI.
+    Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
+
     Q_INVOKABLE void translate(bool on)
     {
         if (on)

@@ -111,5 +111,24 @@ Item {
             }
             verify(!windowProbe.fifoWaited(), "a control opened the FIFO its text names")
         }
+
+        // A card, an inline notification and a dialog showing markup as
+        // written, for tools/screenshot controls-texts.
+        function test_zz_screenshot() {
+            const dir = windowProbe.screenshotDir()
+            if (dir === "")
+                skip("pictures only under tools/screenshot controls-texts")
+            const written = "<b>x</b><img src=\"file:///tmp/picture.png\">"
+            // The panels' dark ground, which the notification's colours are for.
+            createTemporaryQmlObject("import QtQuick; Rectangle { anchors.fill: parent; color: \"#2a2a2a\" }", root)
+            const card = createTemporaryObject(cardComponent, root, { x: 10, y: 10, text: written })
+            const notice = createTemporaryObject(inlineNotificationComponent, root,
+                                                 { x: 10, y: 300, label: "Label", text: written })
+            const dialog = createTemporaryObject(dialogComponent, root, { x: 320, y: 10, title: written })
+            dialog.open()
+            tryVerify(() => dialog.opened)
+            waitForRendering(root)
+            grabImage(root).save(dir + "/controls-texts.png")
+        }
     }
 }
