@@ -6,11 +6,62 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <QtCore/private/qabstractfileengine_p.h>
+#include <QtCore/private/qfsfileengine_p.h>
+
 #include <sys/stat.h>
 
 #include <vector>
 
 namespace QmlPuppetCommunication {
+
+namespace {
+
+class GuardedFileEngine final : public QFSFileEngine
+{
+public:
+    using QFSFileEngine::QFSFileEngine;
+
+    bool open(QIODevice::OpenMode mode, std::optional<QFile::Permissions> permissions) override
+    {
+        // Looked at again here: the file may have been replaced since.
+        const QByteArray path = QFile::encodeName(fileName(QAbstractFileEngine::DefaultName));
+        if (isWaitedOnWhenOpened(path)) {
+            setError(QFile::OpenError, QStringLiteral("Not opened: opening it would wait"));
+            return false;
+        }
+        // The count reads its files through here too.
+        if (!isReadingForACount() && (mode & QIODevice::ReadOnly) && !(mode & QIODevice::WriteOnly)) {
+            if (!isLocalPictureBounded(path)) {
+                setError(QFile::OpenError, QStringLiteral("Not opened: an SVG that draws past the limit"));
+                return false;
+            }
+        }
+        return QFSFileEngine::open(mode, permissions);
+    }
+};
+
+class FileOpeningGuard final : public QAbstractFileEngineHandler
+{
+public:
+    std::unique_ptr<QAbstractFileEngine> create(const QString &fileName) const override
+    {
+        // Qt's resources and what is not there are Qt's own to open.
+        if (fileName.isEmpty() || fileName.startsWith(u':') || fileName.startsWith(u"qrc:", Qt::CaseInsensitive))
+            return nullptr;
+        struct stat status;
+        if (::stat(QFile::encodeName(fileName).constData(), &status) != 0 || S_ISDIR(status.st_mode))
+            return nullptr;
+        return std::make_unique<GuardedFileEngine>(fileName);
+    }
+};
+
+} // namespace
+
+void guardFileOpening()
+{
+    static const FileOpeningGuard guard;
+}
 
 bool isWaitedOnWhenOpened(const QByteArray &path)
 {

@@ -23,4 +23,12 @@ bool namesPictureLeftOut(const QUrl &address, const QUrl &base = {});
 // out as above; the rest as it was.
 QString withoutPicturesWaitedOn(const QString &text);
 
+// From the first call on, Qt opens nothing in this process by a name that
+// opening would wait on, nor a local SVG past the limit for reading (also
+// one put in a file's place after its name was looked at), whichever of its
+// readers asks and however the name came to it: an entity in markup, a style
+// sheet a text links or imports, a picture's sharper twin, an address
+// relative to any folder.
+void guardFileOpening();
+
 } // namespace QmlPuppetCommunication

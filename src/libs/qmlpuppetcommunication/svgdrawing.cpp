@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamReader>
@@ -321,29 +322,35 @@ std::int64_t embeddedElements(QStringView address, int embedding, QString &unrea
 // file would otherwise have the count read it again for each.
 constexpr std::int64_t linkedBytesBudget = 2 * std::int64_t(longestInflatedDocument);
 thread_local std::int64_t linkedBytesRead = 0;
+thread_local int countReads = 0;
 
 // The elements a picture in a local regular file draws, as Qt reads it by its
 // bytes; one longer than any SVG the program takes counts as past the limit
 // when it is an SVG.
 std::int64_t fileElements(const QByteArray &path, int embedding, QString &unreadableLink)
 {
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    // Any other picture is told by its first bytes, and costs no count: it is
-    // no XML, or XML whose first element is not an SVG's.
-    QByteArray content = file.read(4096);
-    if (!isCompressed(content)) {
-        QXmlStreamReader reader(content);
-        while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-        }
-        const bool maybeSvg = reader.tokenType() == QXmlStreamReader::StartElement
-                                  ? reader.name() == u"svg"
-                                  : reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
-        if (!maybeSvg)
+    QByteArray content;
+    {
+        ++countReads;
+        const auto read = qScopeGuard([] { --countReads; });
+        QFile file(QFile::decodeName(path));
+        if (!file.open(QIODevice::ReadOnly))
             return 0;
+        // Any other picture is told by its first bytes, and costs no count: it
+        // is no XML, or XML whose first element is not an SVG's.
+        content = file.read(4096);
+        if (!isCompressed(content)) {
+            QXmlStreamReader reader(content);
+            while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+            }
+            const bool maybeSvg = reader.tokenType() == QXmlStreamReader::StartElement
+                                      ? reader.name() == u"svg"
+                                      : reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+            if (!maybeSvg)
+                return 0;
+        }
+        content += file.read(longestInflatedDocument + 1 - content.size());
     }
-    content += file.read(longestInflatedDocument + 1 - content.size());
     linkedBytesRead += content.size();
     if (content.size() > longestInflatedDocument || embedding >= deepestEmbedding
         || linkedBytesRead > linkedBytesBudget)
@@ -491,6 +498,11 @@ QString svgUnreadableLink(const QByteArray &bytes)
 bool isDrawingBounded(const QByteArray &bytes)
 {
     return svgDrawnElements(bytes) <= svgDrawnElementLimit;
+}
+
+bool isReadingForACount()
+{
+    return countReads > 0;
 }
 
 bool isLocalPictureBounded(const QByteArray &path)

@@ -37,4 +37,7 @@ bool isDrawingBounded(const QByteArray &bytes);
 // a picture; true for a file that cannot be read.
 bool isLocalPictureBounded(const QByteArray &path);
 
+// Whether this thread is reading a file for such a count.
+bool isReadingForACount();
+
 } // namespace QmlPuppetCommunication

@@ -128,6 +128,8 @@ PropertyInspectorImageModel *PropertyInspectorBackend::imageModel()
 
 QString PropertyInspectorBackend::withoutPicturesWaitedOn(const QString &text) const
 {
+    // The editor shows the text as rich text, whose reader opens what it names.
+    QmlPuppetCommunication::guardFileOpening();
     return QmlPuppetCommunication::withoutPicturesWaitedOn(text);
 }
 

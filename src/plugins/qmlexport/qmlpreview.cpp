@@ -72,6 +72,9 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
         page = pages.front().id;
     }
 
+    // Also what the markup or the files name in ways the look below does not
+    // read.
+    QmlPuppetCommunication::guardFileOpening();
     QmlExporter exporter(model, folder.toStdString(), projectName);
     // The preview shows texts and pictures on the program's own thread, where
     // Qt Quick would open what a picture names, by its address or in a text's

@@ -2,6 +2,8 @@
 
 #include "instances/support/localonlynetwork.h"
 
+#include <qmlpuppetcommunication/localfiles.h>
+
 #include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -144,6 +146,8 @@ void QmlRenderer::initQmlRunner()
 
     m_engine = std::make_unique<QQmlEngine>();
     restrictToLocalFiles(*m_engine);
+    // Whatever a design names, by any of the ways Qt reads it.
+    QmlPuppetCommunication::guardFileOpening();
     for (const QString &path : std::as_const(m_importPaths))
         m_engine->addImportPath(path);
 

@@ -1,11 +1,15 @@
 #include <qmlpuppetcommunication/localfiles.h>
 
+#include <testsupport/fifo.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFile>
+#include <QImageReader>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -53,4 +57,42 @@ TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
     };
     for (const auto &entry : cases)
         EXPECT_EQ(withoutPicturesWaitedOn(entry.text), entry.shown) << entry.text.toStdString();
+}
+
+// Once guarded, Qt opens nothing by a name that opening would wait on, nor a
+// local SVG past the limit for reading, through any of its readers; every
+// other file opens as before, and the SVG is written as before.
+TEST(LocalFiles, OnceGuardedQtOpensNoFileThatWouldHoldItsReader)
+{
+    QmlPuppetCommunication::guardFileOpening();
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("pipe");
+    TestSupport::FifoStandIn standIn(QFile::encodeName(fifo).toStdString());
+    ASSERT_TRUE(standIn.created());
+    const QString multiplying = folder.filePath("multiplying.png");
+    ASSERT_TRUE(TestSupport::writeFile(multiplying, TestSupport::multiplyingSvg(9, 10)));
+    const QString picture = folder.filePath("picture.png");
+    ASSERT_TRUE(TestSupport::writeFile(picture, TestSupport::imageFileBytes(QSize(4, 4), Qt::red)));
+    const QString drawing = folder.filePath("drawing.svg");
+    ASSERT_TRUE(TestSupport::writeFile(drawing, TestSupport::multiplyingSvg(2, 10)));
+
+    for (const QString &held : {fifo, multiplying}) {
+        QFile file(held);
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly)) << held.toStdString();
+        EXPECT_TRUE(QImageReader(held).read().isNull()) << held.toStdString();
+    }
+    QFile fifoForWriting(fifo);
+    EXPECT_FALSE(fifoForWriting.open(QIODevice::WriteOnly));
+    // Qt's reader of rich text reads a style sheet it links by its name.
+    QTextDocument document;
+    document.setHtml("<p>x</p><link rel=\"stylesheet\" type=\"text/css\" href=\"" + QUrl::fromLocalFile(fifo).toString()
+                     + "\">");
+    EXPECT_EQ(document.toPlainText(), "x");
+
+    EXPECT_EQ(QImageReader(picture).read().pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_FALSE(QImageReader(drawing).read().isNull());
+    QFile written(multiplying);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Append));
+    EXPECT_TRUE(written.write("\n") == 1);
+    EXPECT_FALSE(standIn.done()) << "a reader opened the FIFO";
 }

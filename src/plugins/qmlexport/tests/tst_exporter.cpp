@@ -19,6 +19,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <systemstorage/systemstorage.h>
+#include <testsupport/fifo.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
 
@@ -42,6 +44,7 @@
 #include <QUrl>
 
 #include <format>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -67,12 +70,14 @@ QGuiApplication &application()
     return *qGuiApp;
 }
 
+// The bytes as written, read past Qt, which opens no SVG past the limit once
+// a preview has been shown.
 std::string readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    if (!file)
         return "<missing>";
-    return file.readAll().toStdString();
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::span<const std::byte> bytesOf(std::string_view text)
@@ -1160,6 +1165,62 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
     EXPECT_FALSE(dialog->quickWidget()->grabFramebuffer().isNull());
+}
+
+// However a text's markup names a FIFO or an SVG past the limit, as Qt's
+// reader of rich text reads it (an entity in the address, a style sheet it
+// links or imports, a style's picture), the Preview shows without it; the
+// export keeps every text as written.
+TEST_F(Exporter, APreviewShowsTextsNamingAFifoAnyWayWithoutItAndTheExportKeepsThem)
+{
+    const QString fifo = dir.filePath("pipe");
+    TestSupport::FifoStandIn standIn(QFile::encodeName(fifo).toStdString());
+    ASSERT_TRUE(standIn.created());
+    const QString multiplying = dir.filePath("multiplying.svg");
+    ASSERT_TRUE(TestSupport::writeFile(multiplying, TestSupport::multiplyingSvg(9, 10)));
+    const std::string address = QUrl::fromLocalFile(fifo).toString().toStdString();
+    // The last letter of each name written as an entity.
+    const std::string texts[] = {
+        "<img src=\"" + fifo.chopped(1).toStdString() + "&#101;\">",
+        "<img src=\"" + multiplying.chopped(1).toStdString() + "&#103;\">",
+        "<p>x</p><link rel=\"stylesheet\" type=\"text/css\" href=\"" + address + "\">",
+        "<style>@import url(" + address + ");</style><p>x</p>",
+        "<style>p { background-image: url(" + address + ") }</style><p>x</p>",
+    };
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = create(itemType, home, "Frame", 1);
+        model.setProperty(property(frame, "width"), 240.0);
+        model.setProperty(property(frame, "height"), 80.0);
+        for (const std::string &text : texts) {
+            const ObjectId label = create(textType, frame, "Label");
+            model.setProperty(property(label, "text"), text);
+            // Rich text, which Qt reads with its reader of HTML.
+            const PropertyId format = property(label, "textFormat");
+            const TypeId formats = storage().fetchPropertyDeclaration(format.declarationId())->propertyTypeId;
+            for (const std::uint64_t id : SystemStorage::type(formats.internalId()).enumeratorIds) {
+                if (SystemStorage::enumeratorName(id) == "RichText")
+                    model.setProperty(format, EnumeratorId::create((long long)id));
+            }
+        }
+        model.setActivePage(home);
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    std::string written;
+    for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
+        written += readFile(files.next());
+    for (const std::string &text : texts) {
+        const std::string quoted = QString::fromStdString(text).replace("\"", "\\\"").toStdString();
+        EXPECT_NE(written.find(quoted), std::string::npos) << quoted << "\n" << written;
+    }
+
+    const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
+    EXPECT_FALSE(dialog->quickWidget()->grabFramebuffer().isNull());
+    EXPECT_FALSE(standIn.done()) << "the Preview opened the FIFO";
 }
 
 // A relative address is taken from the folder of the exported file that

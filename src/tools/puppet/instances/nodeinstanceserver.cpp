@@ -261,6 +261,8 @@ void NodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::Crea
 
     m_engine = std::make_unique<QQmlEngine>();
     restrictToLocalFiles(*m_engine);
+    // Whatever a design names, by any of the ways Qt reads it.
+    QmlPuppetCommunication::guardFileOpening();
     m_engine->addImageProvider(QStringLiteral("assets"), new AssetImageProvider(m_imageTable));
 
     if (qEnvironmentVariableIsSet("QML_FILE_SELECTORS")) {

@@ -27,6 +27,16 @@ inline std::int32_t propertyOf(std::int32_t type, const char *name)
     return QmlPuppetCommunication::SystemStorage::findProperty(type, name);
 }
 
+inline Ids::EnumeratorId enumeratorOf(const char *module, const char *type, const char *name)
+{
+    const std::int32_t enumeration = builtInType(module, type);
+    for (const std::uint64_t id : SystemStorage::type(enumeration).enumeratorIds) {
+        if (SystemStorage::enumeratorName(id) == name)
+            return Ids::EnumeratorId::create(qint64(id));
+    }
+    return {};
+}
+
 inline QmlPuppetCommunication::PropertyEntry entry(std::int32_t instance, std::int32_t nameId,
                                                    QmlPuppetCommunication::PropertyValue value)
 {

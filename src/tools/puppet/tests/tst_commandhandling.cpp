@@ -871,15 +871,6 @@ class InstanceProperties : public CommandHandling
 public:
     std::int32_t textProperty(const char *name) { return propertyOf(text, name); }
 
-    Ids::EnumeratorId enumerator(const char *module, const char *type, const char *name)
-    {
-        const std::int32_t enumeration = builtInType(module, type);
-        for (const std::uint64_t id : SystemStorage::type(enumeration).enumeratorIds) {
-            if (SystemStorage::enumeratorName(id) == name)
-                return Ids::EnumeratorId::create(qint64(id));
-        }
-        return {};
-    }
 };
 
 } // namespace
@@ -896,7 +887,7 @@ TEST_F(InstanceProperties, WrittenValuesAreFixedBeforeTheyReachQml)
     const std::int32_t image = builtInType("QtQuick", "Image");
     const std::int32_t source = propertyOf(image, "source");
     const std::int32_t alignment = textProperty("horizontalAlignment");
-    const Ids::EnumeratorId alignRight = enumerator("QtQuick", "Text.HAlignment", "AlignRight");
+    const Ids::EnumeratorId alignRight = enumeratorOf("QtQuick", "Text.HAlignment", "AlignRight");
     ASSERT_TRUE(alignRight.isValid());
     SceneBuilder builder;
     builder.add(1, text).add(2, image).add(3, image);

@@ -1,6 +1,9 @@
 #include "stageharness.h"
 
 #include <instances/support/localonlynetwork.h>
+#include <testsupport/fifo.h>
+#include <testsupport/files.h>
+#include <testsupport/imagebytes.h>
 
 #include <QColor>
 #include <QFile>
@@ -68,6 +71,32 @@ protected:
         });
     }
 
+    // The text was laid out with the local picture, wherever it lies in it:
+    // its image shows it, or its size holds it.
+    bool showsLocalImage(std::int32_t instance)
+    {
+        return Harness::waitFor([&] {
+            for (const MessageFrame &frame : frames()) {
+                if (const auto *image = std::get_if<ImageRendered>(&frame.message); image && image->instanceId == instance) {
+                    const QImage pixels = image->image.convertToFormat(QImage::Format_ARGB32);
+                    for (int y = 0; y < pixels.height(); ++y) {
+                        for (int x = 0; x < pixels.width(); ++x) {
+                            if (pixels.pixelColor(x, y) == QColor(Qt::blue))
+                                return true;
+                        }
+                    }
+                }
+                if (const auto *changed = std::get_if<InformationChanged>(&frame.message)) {
+                    for (const InstanceInformation &information : changed->information) {
+                        if (information.instanceId == instance && information.information.implicitSize.width() >= 40)
+                            return true;
+                    }
+                }
+            }
+            return false;
+        });
+    }
+
     QTcpServer listener;
     QTemporaryDir folder;
     QString localPath;
@@ -97,6 +126,46 @@ TEST_P(RemoteImages, APictureNamingAFifoIsLeftOutAndTheLocalOneShows)
     send(builder.scene);
     EXPECT_TRUE(localImageShown());
     EXPECT_TRUE(synchronized());
+}
+
+// However the markup names a FIFO or an SVG past the limit, as Qt's own
+// reader of rich text reads it (an entity in the address, a style sheet it
+// links or imports, a style's picture): the text is drawn without it, and the
+// local picture before it shows.
+TEST_P(RemoteImages, AFifoNamedAnyWayInMarkupIsLeftOutAndTheLocalPictureShows)
+{
+    const QString fifo = folder.filePath(QStringLiteral("pipe"));
+    TestSupport::FifoStandIn standIn(QFile::encodeName(fifo).toStdString());
+    ASSERT_TRUE(standIn.created());
+    const QString address = QUrl::fromLocalFile(fifo).toString();
+    // An SVG that draws a billion squares, which Qt would read for minutes.
+    const QString multiplying = folder.filePath(QStringLiteral("multiplying.svg"));
+    ASSERT_TRUE(TestSupport::writeFile(multiplying, TestSupport::multiplyingSvg(9, 10)));
+    // The last letter of each name written as an entity.
+    const QString named[] = {
+        QStringLiteral("<img src=\"%1&#101;\" width=\"20\" height=\"20\">").arg(fifo.chopped(1)),
+        QStringLiteral("<img src=\"%1&#103;\" width=\"20\" height=\"20\">").arg(multiplying.chopped(1)),
+        QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">").arg(address),
+        QStringLiteral("<style>@import url(%1);</style>").arg(address),
+        QStringLiteral("<style>p { background-image: url(%1) }</style><p>x</p>").arg(address),
+    };
+    const std::int32_t text = builtInType("QtQuick", "Text");
+    // Rich text, which Qt reads with its reader of HTML.
+    const Ids::EnumeratorId richText = enumeratorOf("QtQuick", "Text.TextFormat", "RichText");
+    ASSERT_TRUE(richText.isValid());
+    SceneBuilder builder;
+    for (std::int32_t id = 1; id <= std::int32_t(std::size(named)); ++id) {
+        // The picture first: Qt hides what follows a link.
+        const QString rich = QStringLiteral("<img src=\"%1\">").arg(QUrl::fromLocalFile(localPath).toString())
+                             + named[id - 1];
+        builder.add(id, text).set(id, propertyOf(text, "text"), rich.toStdString());
+        builder.set(id, propertyOf(text, "textFormat"), richText);
+    }
+    send(builder.scene);
+    for (std::int32_t id = 1; id <= std::int32_t(std::size(named)); ++id)
+        EXPECT_TRUE(showsLocalImage(id)) << named[id - 1].toStdString();
+    EXPECT_TRUE(synchronized());
+    EXPECT_FALSE(standIn.done()) << "the render process opened the FIFO";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcesses, RemoteImages, ::testing::Values("rendermode", "editormode"));

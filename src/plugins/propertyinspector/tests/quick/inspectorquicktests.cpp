@@ -12,6 +12,7 @@
 #include <utils/theme/theme.h>
 
 #include <testsupport/designtheme.h>
+#include <testsupport/fifo.h>
 #include <testsupport/quicktestsetup.h>
 
 #include <QApplication>
@@ -184,13 +185,22 @@ public:
         m_fixture->model.redo();
     }
 
-    // The address of a FIFO no one writes, which a reader opening it waits on.
+    // The address of a FIFO no one writes: a reader opening it waits, until
+    // its stand-in lets it go after a minute.
     Q_INVOKABLE QString fifoAddress()
     {
-        const QString path = m_folder.filePath(QStringLiteral("pipe%1").arg(++m_fifos));
-        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
-            return {};
-        return QUrl::fromLocalFile(path).toString();
+        const QString path = m_folder.filePath(QStringLiteral("pipe%1").arg(m_fifos.size() + 1));
+        m_fifos.push_back(std::make_unique<TestSupport::FifoStandIn>(QFile::encodeName(path).toStdString()));
+        return m_fifos.back()->created() ? QUrl::fromLocalFile(path).toString() : QString();
+    }
+
+    // Whether something opened one of the FIFOs and waited on it.
+    Q_INVOKABLE bool fifoWaited()
+    {
+        bool waited = false;
+        for (const auto &fifo : m_fifos)
+            waited = fifo->done() || waited;
+        return waited;
     }
 
     // Where tools/screenshot propertyinspector wants its pictures; empty in CI.
@@ -267,7 +277,7 @@ private:
 
     std::unique_ptr<Fixture> m_fixture;
     QTemporaryDir m_folder;
-    int m_fifos = 0;
+    std::vector<std::unique_ptr<TestSupport::FifoStandIn>> m_fifos;
 };
 
 } // namespace

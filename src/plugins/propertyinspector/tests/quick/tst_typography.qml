@@ -148,6 +148,36 @@ Item {
             compare(inspectorSetup.stored(text, "text"), stored)
         }
 
+        // However the markup names the FIFO, as Qt's reader of rich text
+        // reads it: an entity in the address, a style sheet it links or
+        // imports, a style's picture. The editor opens, and the stored text
+        // stays.
+        function test_rich_text_popup_opens_whatever_way_markup_names_a_fifo_data() {
+            return [
+                {tag: "entity", markup: path => "<img src=\"" + path.slice(0, -1) + "&#" + path.charCodeAt(path.length - 1) + ";\">"},
+                {tag: "linked style sheet", markup: path => "<p>x</p><link rel=\"stylesheet\" type=\"text/css\" href=\"" + path + "\">"},
+                {tag: "imported style sheet", markup: path => "<style>@import url(" + path + ");</style><p>x</p>"},
+                {tag: "style's picture", markup: path => "<style>p { background-image: url(" + path + ") }</style><p>x</p>"},
+            ]
+        }
+
+        function test_rich_text_popup_opens_whatever_way_markup_names_a_fifo(data) {
+            const s = section()
+            const text = selectedText()
+            const fifo = inspectorSetup.fifoAddress()
+            verify(fifo.length > 0)
+            const stored = "<b>stored words</b>" + data.markup(fifo)
+            inspectorSetup.write(text, "text", stored)
+            const popup = findByName(s, "richTextEditorPopup")
+            popup.open()
+            tryCompare(popup, "opened", true)
+            const editor = findByName(popup, "richTextEditor")
+            verify(editor.text.indexOf("stored words") >= 0, editor.text)
+            popup.close()
+            compare(inspectorSetup.stored(text, "text"), stored)
+            verify(!inspectorSetup.fifoWaited(), "the editor opened the FIFO")
+        }
+
         function test_size_list_data() {
             return [
                 {tag: "standard", stored: 16, count: 16, current: 6, separatorAt: -1},
