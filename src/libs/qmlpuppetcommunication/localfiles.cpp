@@ -52,11 +52,16 @@ public:
         struct stat status;
         if (::stat(QFile::encodeName(fileName).constData(), &status) != 0 || S_ISDIR(status.st_mode))
             return nullptr;
-        return std::make_unique<GuardedFileEngine>(fileName);
+        return guardedFileEngine(fileName);
     }
 };
 
 } // namespace
+
+std::unique_ptr<QAbstractFileEngine> guardedFileEngine(const QString &path)
+{
+    return std::make_unique<GuardedFileEngine>(path);
+}
 
 void guardFileOpening()
 {

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class QAbstractFileEngine;
+
 namespace QmlPuppetCommunication {
 
 // Whether opening the path for reading could wait for good: it is there and
@@ -30,5 +34,10 @@ QString withoutPicturesWaitedOn(const QString &text);
 // sheet a text links or imports, a picture's sharper twin, an address
 // relative to any folder.
 void guardFileOpening();
+
+// The engine through which the guard opens a file at the path: for a handler
+// of its own that maps names onto files, which Qt then asks no other handler
+// about.
+std::unique_ptr<QAbstractFileEngine> guardedFileEngine(const QString &path);
 
 } // namespace QmlPuppetCommunication

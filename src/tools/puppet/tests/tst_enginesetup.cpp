@@ -3,10 +3,12 @@
 #include <instances/support/assetimageprovider.h>
 #include <instances/nodeinstanceserver.h>
 #include <instances/support/projectfileenginehandler.h>
+#include <testsupport/fifo.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -185,4 +187,23 @@ TEST(ProjectFileEngine, AnExistingAbsoluteFileIsNeverRedirected)
 
     EXPECT_EQ(TestSupport::readFile(absolute), QByteArray("outside"));
     EXPECT_EQ(TestSupport::readFile(QStringLiteral("qrc:") + absolute), QByteArray("inside"));
+}
+
+// A name the handler maps onto the project folder reaches no other handler:
+// a FIFO there is not opened, by a resource name or a missing absolute one.
+TEST(ProjectFileEngine, AMappedNameNamingAFifoIsNotOpened)
+{
+    QTemporaryDir project;
+    ASSERT_TRUE(QDir(project.path()).mkpath(QStringLiteral("images")));
+    TestSupport::FifoStandIn standIn(QFile::encodeName(project.filePath(QStringLiteral("images/pipe"))).toStdString());
+    ASSERT_TRUE(standIn.created());
+    qputenv("PUPPET_PROJECT_ROOT", project.path().toLocal8Bit());
+    ZizIdozivez::installProjectFileEngineHandler();
+
+    for (const QString &name : {QStringLiteral("qrc:/images/pipe"), QStringLiteral("/images/pipe")}) {
+        QFile file(name);
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    }
+    EXPECT_FALSE(standIn.done()) << "a mapped name opened the FIFO";
+    qunsetenv("PUPPET_PROJECT_ROOT");
 }

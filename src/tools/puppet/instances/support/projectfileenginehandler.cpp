@@ -1,6 +1,6 @@
 #include "projectfileenginehandler.h"
 
-#include <QtCore/private/qfsfileengine_p.h>
+#include <qmlpuppetcommunication/localfiles.h>
 
 #include <QFile>
 
@@ -98,7 +98,8 @@ std::unique_ptr<QAbstractFileEngine> ProjectFileEngineHandler::create(const QStr
     const QString path = mappedPath(fileName);
     if (path.isEmpty())
         return {};
-    return std::make_unique<QFSFileEngine>(path);
+    // A mapped name reaches no other handler: the guard's look goes with it.
+    return QmlPuppetCommunication::guardedFileEngine(path);
 }
 
 void installProjectFileEngineHandler()
