@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <utility>
@@ -62,12 +63,58 @@ struct Element
     std::vector<int> children;
     std::vector<Reference> references;
     std::int64_t vertices = 1;
+    // What drawing it once costs, in elements.
+    std::int64_t weight = 1;
     // Embedded SVG pictures, already counted.
     std::int64_t embedded = 0;
     bool resource = false;
     // Definitions and resources draw only where something refers to them.
     bool drawnInPlace = true;
 };
+
+// A filter primitive works on every pixel of its region, which can be the
+// whole drawing, and keeps the picture it makes until its filter is done: a
+// blur of a 1000 by 1000 drawing costs Qt what some 100,000 elements do. Each
+// primitive a filter applies counts as one element for every 100 pixels of the
+// drawing at its own size, and as at least 10,000.
+constexpr std::int64_t leastPrimitiveWeight = 10'000;
+constexpr double pixelsPerPrimitiveElement = 100;
+
+// A length of the document's own size in pixels, as Qt takes its units; none
+// for a percentage or what is no length.
+std::optional<double> pixelLength(QStringView text)
+{
+    static const QRegularExpression length(
+        QStringLiteral(R"(^\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)\s*([a-zA-Z]*)\s*$)"));
+    const QRegularExpressionMatch match = length.matchView(text);
+    const double number = match.hasMatch() ? match.capturedView(1).toDouble() : 0;
+    if (!(number > 0))
+        return std::nullopt;
+    static const std::pair<QStringView, double> units[] = {{u"", 1},     {u"px", 1},   {u"pt", 1.25},
+                                                           {u"pc", 15},  {u"mm", 3.78}, {u"cm", 37.8},
+                                                           {u"in", 96},  {u"em", 16},  {u"ex", 8}};
+    for (const auto &[unit, pixels] : units) {
+        if (match.capturedView(2).compare(unit, Qt::CaseInsensitive) == 0)
+            return number * pixels;
+    }
+    return std::nullopt;
+}
+
+// The weight of a filter primitive in a document whose root has these
+// attributes.
+std::int64_t primitiveWeight(const QXmlStreamAttributes &root)
+{
+    static const QRegularExpression separators(QStringLiteral(R"([\s,]+)"));
+    const QStringList viewBox = root.value(u"viewBox").toString().split(separators, Qt::SkipEmptyParts);
+    const auto side = [&](QStringView attribute, int box) {
+        if (const std::optional<double> length = pixelLength(root.value(attribute)))
+            return *length;
+        const double boxed = viewBox.size() == 4 ? viewBox[box].toDouble() : 0;
+        return boxed > 0 ? boxed : 100.0;
+    };
+    const double weight = std::ceil(side(u"width", 2) * side(u"height", 3) / pixelsPerPrimitiveElement);
+    return weight >= double(pastLimit) ? pastLimit : std::max(leastPrimitiveWeight, std::int64_t(weight));
+}
 
 std::int64_t numbersIn(QStringView text)
 {
@@ -366,6 +413,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
     std::vector<int> open;
     QString styleSheet;
     QHash<QString, QString> tags;
+    std::int64_t filterPrimitiveWeight = leastPrimitiveWeight;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             if (reader.isEndElement() && !open.empty())
@@ -378,10 +426,15 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
         if (int(open.size()) >= deepestNesting)
             return pastLimit;
         const int index = int(elements.size());
-        if (!open.empty())
-            elements[open.back()].children.push_back(index);
-        open.push_back(index);
         Element element;
+        if (open.empty()) {
+            filterPrimitiveWeight = primitiveWeight(reader.attributes());
+        } else {
+            elements[open.back()].children.push_back(index);
+            if (elements[open.back()].tag == u"filter" && name.startsWith(u"fe"))
+                element.weight = filterPrimitiveWeight;
+        }
+        open.push_back(index);
         element.resource = name == u"marker" || name == u"pattern" || name == u"mask" || name == u"clipPath"
                            || name == u"filter" || name == u"symbol";
         element.drawnInPlace = !element.resource && name != u"defs";
@@ -458,7 +511,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
         pending.pop_back();
         if (states[index] == State::Counted)
             continue;
-        std::int64_t count = 1 + elements[index].embedded;
+        std::int64_t count = bounded(elements[index].weight + elements[index].embedded);
         for (const auto &[target, times] : targets(index)) {
             if (states[target] == State::Counted)
                 count = bounded(count + product(counts[target], times));

@@ -160,6 +160,27 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
          svg(repeated("<image width=\"1\" height=\"1\" href=\"" + localLong + "\"/>", 5)), false},
         {"one picture of that SVG", linking(localLong), true},
         {"groups nested 1,500 deep", svg(nested), false},
+        // A filter primitive works on every pixel of its region.
+        {"a filter of 100 blurs over the drawing", TestSupport::filteringSvg(100), false},
+        {"a filter of 20 blurs over the drawing", TestSupport::filteringSvg(20), true},
+        {"a filter of 20 blurs over a drawing of 4000 by 4000",
+         TestSupport::filteringSvg(20, QSize(4000, 4000)), false},
+        {"a filter of one blur over a drawing of 4000 by 4000", TestSupport::filteringSvg(1, QSize(4000, 4000)),
+         true},
+        {"a filter of 20 blurs over a drawing of 40 by 40 inches",
+         TestSupport::filteringSvg(20).replace(R"(svg" width="120" height="80")", R"(svg" width="40in" height="40in")"), false},
+        {"a filter of 20 blurs over a drawing whose box is 4000 by 4000",
+         TestSupport::filteringSvg(20).replace(R"(svg" width="120" height="80")", R"(svg" viewBox="0 0 4000 4000")"), false},
+        {"a filter of 20 blurs over ten more shapes",
+         TestSupport::filteringSvg(20).replace("</svg>", repeated(R"svg(<rect width="9" height="9" filter="url(#f)"/>)svg", 10)
+                                                             + "</svg>"),
+         false},
+        {"a filter of one primitive given to 150 shapes by a style sheet",
+         svg(QByteArray(R"svg(<style>rect { filter: url(#f) }</style><filter id="f"><feOffset dx="1"/></filter>)svg")
+             + repeated("<rect/>", 150)),
+         false},
+        {"a filter no shape uses", TestSupport::filteringSvg(200).replace(R"svg( filter="url(#f)")svg", ""), true},
+        {"drop shadows on 12 cards, as drawing programs write them", TestSupport::shadowedSvg(12), true},
         {"a PNG", TestSupport::imageFileBytes(QSize(4, 4)), true},
         {"XML that is no SVG", "<html><body/></html>", true},
     };

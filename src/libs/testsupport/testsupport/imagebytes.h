@@ -64,6 +64,44 @@ inline QByteArray multiplyingSvg(int levels, int fan)
     return svg + R"(</defs><use xlink:href="#g)" + QByteArray::number(levels) + R"("/></svg>)";
 }
 
+// An SVG of the size whose one square, all of it, is drawn through a filter of
+// that many blurs, one after the other.
+inline QByteArray filteringSvg(int blurs, QSize size = QSize(120, 80))
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + QByteArray::number(size.width())
+                     + R"(" height=")" + QByteArray::number(size.height()) + R"("><defs><filter id="f">)";
+    for (int blur = 0; blur < blurs; ++blur)
+        svg += R"(<feGaussianBlur stdDeviation="1"/>)";
+    return svg + R"(</filter></defs><rect width=")" + QByteArray::number(size.width()) + R"(" height=")"
+           + QByteArray::number(size.height()) + R"svg(" fill="red" filter="url(#f)"/></svg>)svg";
+}
+
+// An SVG of 120 by 80 as drawing programs write drop shadows: each of the
+// cards under a filter of its own of eight primitives, in the drawing's units.
+inline QByteArray shadowedSvg(int cards)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80" viewBox="0 0 120 80" )"
+                     R"(fill="none"><rect width="120" height="80" fill="red"/>)";
+    QByteArray filters;
+    for (int card = 0; card < cards; ++card) {
+        const QByteArray id = "filter" + QByteArray::number(card) + "_d";
+        const QByteArray x = QByteArray::number(card % 4 * 30 + 2);
+        const QByteArray y = QByteArray::number(card / 4 % 4 * 20 + 2);
+        svg += R"svg(<g filter="url(#)svg" + id + R"svg()"><rect x=")svg" + x + R"(" y=")" + y
+               + R"(" width="24" height="14" rx="2" fill="red"/></g>)";
+        filters += R"(<filter id=")" + id + R"(" x=")" + x + R"(" y=")" + y
+                   + R"(" width="28" height="18" filterUnits="userSpaceOnUse" color-interpolation-filters="sRGB">)"
+                     R"(<feFlood flood-opacity="0" result="BackgroundImageFix"/>)"
+                     R"(<feColorMatrix in="SourceAlpha" type="matrix" values="0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 127 0" )"
+                     R"(result="hardAlpha"/><feOffset dy="1"/><feGaussianBlur stdDeviation="1"/>)"
+                     R"(<feComposite in2="hardAlpha" operator="out"/>)"
+                     R"(<feColorMatrix type="matrix" values="0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0.25 0"/>)"
+                     R"(<feBlend mode="normal" in2="BackgroundImageFix" result="effect1_dropShadow"/>)"
+                     R"(<feBlend mode="normal" in="SourceGraphic" in2="effect1_dropShadow" result="shape"/></filter>)";
+    }
+    return svg + "<defs>" + filters + "</defs></svg>";
+}
+
 // An SVG of 120 by 80 whose one picture is what the address names: a file's
 // path or a data address.
 inline QByteArray picturingSvg(const QByteArray &address)

@@ -185,17 +185,22 @@ TEST_F(AssetImportTest, names_come_from_the_complete_base_name)
 }
 
 // An SVG of a few hundred bytes drawing a billion squares: Qt followed every
-// one of them to read its size, holding the program for minutes.
+// one of them to read its size, holding the program for minutes. A filter of
+// a thousand blurs over the drawing holds it as long; drop shadows as drawing
+// programs write them are taken.
 TEST_F(AssetImportTest, an_svg_drawing_past_the_limit_is_refused_as_too_large)
 {
     MessageBoxAnswers answers;
 
-    import({file("many.svg", TestSupport::multiplyingSvg(9, 10)), file("few.svg", TestSupport::multiplyingSvg(2, 10))});
+    import({file("many.svg", TestSupport::multiplyingSvg(9, 10)), file("few.svg", TestSupport::multiplyingSvg(2, 10)),
+            file("blurred.svg", TestSupport::filteringSvg(1000)), file("shadowed.svg", TestSupport::shadowedSvg(12))});
 
     ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_TRUE(answers.shown.front().informativeText.startsWith("many.svg: file is too large\n\n"))
+    EXPECT_TRUE(answers.shown.front().informativeText.startsWith("many.svg: file is too large\n"))
         << answers.shown.front().informativeText.toStdString();
-    EXPECT_THAT(assetRows(), ElementsAre("svg+xml few"));
+    EXPECT_TRUE(answers.shown.front().informativeText.contains("blurred.svg: file is too large\n"))
+        << answers.shown.front().informativeText.toStdString();
+    EXPECT_THAT(assetRows(), ElementsAre("svg+xml few", "svg+xml shadowed"));
 }
 
 // A small file that declares a huge picture used to be decoded at its word.

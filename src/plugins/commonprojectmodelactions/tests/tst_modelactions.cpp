@@ -507,6 +507,7 @@ TEST_F(ModelActionsTest, AClipboardOfferingAnSvgDrawingPastTheLimitPastesNothing
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(Qt::red);
     for (const auto &[svg, pasted] : {std::pair{TestSupport::multiplyingSvg(9, 10), false},
+                                      {TestSupport::filteringSvg(1000), false},
                                       {TestSupport::multiplyingSvg(2, 10), true}}) {
         auto data = new QMimeData;
         data->setImageData(image);

@@ -1032,8 +1032,9 @@ TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowi
 // uses) is drawn as a missing picture, and the process goes on drawing the
 // rest: decoding it held this process for some twenty minutes, past the
 // program's patience, and every restart met it again.
-// Plain, compressed or embedded under any type, as Qt reads each; and an SVG
-// whose picture names a FIFO, which Qt would open and wait on for good.
+// Plain, compressed or embedded under any type, as Qt reads each; an SVG
+// whose picture names a FIFO, which Qt would open and wait on for good; and
+// one whose filter blurs the whole of a large drawing a thousand times.
 TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt)
 {
     const QByteArray multiplying = TestSupport::multiplyingSvg(9, 10);
@@ -1050,6 +1051,8 @@ TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt
         {TestSupport::gzipped(multiplying), false},
         {embedded, false},
         {TestSupport::picturingSvg(fifo), false},
+        {TestSupport::filteringSvg(1000, QSize(2000, 2000)), false},
+        {TestSupport::filteringSvg(20), true},
         {TestSupport::multiplyingSvg(2, 10), true},
         {TestSupport::gzipped(TestSupport::multiplyingSvg(2, 10)), true},
     };
@@ -1070,8 +1073,12 @@ TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt
     for (std::int32_t id = 1; id <= std::int32_t(std::size(pictures)); ++id) {
         const ImageRendered *picture = batch->imageOf(id);
         ASSERT_TRUE(picture) << id;
-        EXPECT_EQ(picture->image.pixelColor(20, 20), pictures[id - 1].drawn ? QColor(Qt::red) : QColor(Qt::transparent))
-            << id;
+        // A blur rounds its red down by a step or so.
+        const QColor shown = picture->image.pixelColor(20, 20);
+        if (pictures[id - 1].drawn)
+            EXPECT_TRUE(shown.red() >= 250 && shown.alpha() >= 250 && shown.green() == 0 && shown.blue() == 0) << id;
+        else
+            EXPECT_EQ(shown, QColor(Qt::transparent)) << id;
     }
     const ImageRendered *square = batch->imageOf(99);
     ASSERT_TRUE(square);

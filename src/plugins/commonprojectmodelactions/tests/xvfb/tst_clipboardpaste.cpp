@@ -88,9 +88,11 @@ TEST_F(ClipboardPaste, AnSvgDrawingPastTheLimitUnderAnyImageTypePastesNothing)
         {"image/jpeg", multiplying(7, "blue"), false},
         {"image/svgz", TestSupport::gzipped(multiplying(7, "navy")), false},
         {"image/png", linking, false},
+        {"image/svg", TestSupport::filteringSvg(1000), false},
         {"image/png", TestSupport::imageFileBytes(QSize(4, 4)), true},
         {"image/svg", multiplying(2, "teal"), true},
         {"image/svgz", TestSupport::gzipped(multiplying(2, "olive")), true},
+        {"image/svg", TestSupport::shadowedSvg(12), true},
     };
     std::size_t assets = 0;
     for (const auto &offer : offers) {

@@ -1707,7 +1707,8 @@ TEST_F(DeepFileDoor, FramesMovedUpOutOfTheCutShowWhatTheyHold)
 // A project another program wrote holds an SVG of a few hundred bytes that
 // draws a billion squares, shown by an image layer. Decoding it held the
 // program for some twenty minutes at get_asset_image, and the render
-// processes at every start, until they were given up.
+// processes at every start, until they were given up. So did an SVG of a few
+// kilobytes whose filter blurs the whole drawing a thousand times.
 class MultiplyingSvgDoor : public AgentDoor
 {
 protected:
@@ -1730,9 +1731,14 @@ protected:
         linkingBytes = TestSupport::picturingSvg(fifo);
         linking = model.addAsset({"image", "svg+xml",
                                   std::as_bytes(std::span(linkingBytes.constData(), linkingBytes.size())), "Linking"});
+        filteringBytes = TestSupport::filteringSvg(1000, QSize(2000, 2000));
+        filtering = model.addAsset({"image", "svg+xml",
+                                    std::as_bytes(std::span(filteringBytes.constData(), filteringBytes.size())),
+                                    "Filtering"});
         const TypeId image = storage.typeId(storage.moduleId("QtQuick"), "Image");
         for (const auto &[asset, id] :
-             {std::pair{multiplying, &shown}, {compressed, &shownCompressed}, {linking, &shownLinking}}) {
+             {std::pair{multiplying, &shown}, {compressed, &shownCompressed}, {linking, &shownLinking},
+              {filtering, &shownFiltering}}) {
             ObjectCreationRequest request;
             request.typeId = image;
             request.placement = Placement::under(page);
@@ -1748,19 +1754,22 @@ protected:
     QTemporaryDir folder;
     QByteArray fifo;
     QByteArray linkingBytes;
+    QByteArray filteringBytes;
     AssetId multiplying;
     AssetId compressed;
     AssetId linking;
+    AssetId filtering;
     AssetId picture;
     int shown = 0;
     int shownCompressed = 0;
     int shownLinking = 0;
+    int shownFiltering = 0;
 };
 
 TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEveryCallIsAnswered)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
-    for (const AssetId asset : {multiplying, compressed, linking}) {
+    for (const AssetId asset : {multiplying, compressed, linking, filtering}) {
         const ToolAnswer asked = call("get_asset_image", std::format(R"({{"assetId":{}}})", asset.internalId()));
         ASSERT_TRUE(asked.answered);
         EXPECT_FALSE(asked.isError) << asked.error.toStdString();
@@ -1779,6 +1788,11 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
         std::format(R"({{"op":"update_asset","assetId":{},"content":"{}"}})", picture.internalId(), content));
     EXPECT_TRUE(updated.isError);
     EXPECT_TRUE(updated.error.toStdString().ends_with(refusal)) << updated.error.toStdString();
+    const ToolAnswer filtered = apply(std::format(
+        R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"svg+xml","displayName":"Filtered","content":"{}"}})",
+        filteringBytes.toBase64().toStdString()));
+    EXPECT_TRUE(filtered.isError);
+    EXPECT_TRUE(filtered.error.toStdString().ends_with(refusal)) << filtered.error.toStdString();
     const ToolAnswer linked = apply(std::format(
         R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"svg+xml","displayName":"Linked","content":"{}"}})",
         linkingBytes.toBase64().toStdString()));
@@ -1801,6 +1815,21 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
                                    styled.result["assets"].toArray()[0].toObject()["assetId"].toInt()))
                      .isError);
     EXPECT_TRUE(becomes(styledLayer, 50, 50, "#ff0000"));
+    // So are drop shadows as drawing programs write them.
+    const ToolAnswer shadowed = apply(std::format(
+        R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"svg+xml","displayName":"Shadowed","content":"{}"}})",
+        TestSupport::shadowedSvg(12).toBase64().toStdString()));
+    ASSERT_FALSE(shadowed.isError) << shadowed.error.toStdString();
+    const int shadowedAsset = shadowed.result["assets"].toArray()[0].toObject()["assetId"].toInt();
+    const int shadowedLayer = nextObjectId();
+    ASSERT_FALSE(apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Image","displayName":"Shadowed",)"
+                                   R"("parentId":{},"properties":{{"x":340,"width":120,"height":80,)"
+                                   R"("source":{{"asset":{}}}}}}})",
+                                   page.internalId(), shadowedAsset))
+                     .isError);
+    EXPECT_TRUE(becomes(shadowedLayer, 50, 50, "#ff0000"));
+    const ToolAnswer shadowedImage = call("get_asset_image", std::format(R"({{"assetId":{}}})", shadowedAsset));
+    EXPECT_TRUE(shadowedImage.answered && shadowedImage.result["hasImage"].toBool()) << shadowedImage.body;
 
     // The render processes draw on beside the layer, which shows nothing.
     const int square = nextObjectId();
@@ -1810,6 +1839,7 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
     EXPECT_EQ(colourAt(shown, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownCompressed, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownLinking, 50, 50), "#000000");
+    EXPECT_EQ(colourAt(shownFiltering, 50, 50), "#000000");
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
     program.saveScreen("agent-multiplying-svg.png");
 }
