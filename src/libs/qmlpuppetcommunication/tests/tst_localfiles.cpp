@@ -54,6 +54,7 @@ TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
         {"<p style=\"background-image: url('" + fifoAddress + "')\">y</p>", "<p style=\"background-image: url('')\">y</p>"},
         {"a text naming " + fifo, "a text naming " + fifo},
         {"src=" + fifo + " outside any tag", "src=" + fifo + " outside any tag"},
+        {"<b>src=" + fifo + " between tags</b>", "<b>src=" + fifo + " between tags</b>"},
     };
     for (const auto &entry : cases)
         EXPECT_EQ(withoutPicturesWaitedOn(entry.text), entry.shown) << entry.text.toStdString();

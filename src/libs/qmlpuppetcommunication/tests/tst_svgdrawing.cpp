@@ -71,6 +71,9 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
         FAIL() << "no picture";
     file.close();
     const auto linking = TestSupport::picturingSvg;
+    QByteArray deeplyEmbedded = TestSupport::multiplyingSvg(9, 10);
+    for (int depth = 0; depth < 5; ++depth)
+        deeplyEmbedded = linking("data:image/svg+xml;base64," + deeplyEmbedded.toBase64());
     // Qt draws a local SVG a picture names as it draws an embedded one.
     const QByteArray localMultiplying = QFile::encodeName(folder.filePath("multiplying.svg"));
     const QByteArray localSmall = QFile::encodeName(folder.filePath("small.svg"));
@@ -78,12 +81,15 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
     const QByteArray localCommented = QFile::encodeName(folder.filePath("commented.svg"));
     const QByteArray localLong = QFile::encodeName(folder.filePath("long.svg"));
     const QByteArray longComment = "<!--" + repeated(" ", 16 * 1024 * 1024) + "-->";
+    // Longer than any SVG the tools take: what follows the cut is not read.
+    const QByteArray localLonger = QFile::encodeName(folder.filePath("longer.svg"));
     for (const auto &[path, bytes] : {std::pair{localMultiplying, TestSupport::multiplyingSvg(9, 10)},
                                       {localSmall, TestSupport::multiplyingSvg(2, 10)},
                                       {linkingItself, linking(linkingItself)},
                                       {localCommented, "<!--" + repeated(" ", 8192) + "-->"
                                                            + TestSupport::multiplyingSvg(9, 10)},
-                                      {localLong, longComment + svg("<rect/>")}}) {
+                                      {localLong, longComment + svg("<rect/>")},
+                                      {localLonger, longComment + longComment + TestSupport::multiplyingSvg(9, 10)}}) {
         if (!TestSupport::writeFile(QString::fromUtf8(path), bytes))
             FAIL() << "no SVG file";
     }
@@ -124,10 +130,25 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
          false},
         {"a drawing styled by classes, with a clip path, as drawing programs write it", TestSupport::styledSvg(2000), true},
         {"a pattern filling one shape", svg(pattern + R"s(<rect fill="url(#p)"/>)s"), true},
+        {"a style sheet narrowing its rules to a shape or two of 1,000",
+         svg(QByteArray("<style>/* rect { fill: url(#p) } */ #one { fill: url(#p) } circle.a { fill: url(#p) } ")
+             + ".a.b { fill: url(#p) } circle:first-child { fill: url(#p) }</style>" + pattern + R"(<rect id="one"/>)"
+             + repeated(R"(<rect class="a"/>)", 1000) + R"(<circle class="a b"/>)"),
+         true},
+        {"a marker given by a media rule of the style sheet",
+         svg("<style>@media screen { polyline { marker-mid: url(#m) } }</style>" + marker + R"(<polyline points=")"
+             + points(20000) + R"("/>)"),
+         false},
+        // The count's own looks at the elements are bounded too.
+        {"a style sheet of 2,000 rules each looking at 10,000 shapes",
+         svg("<style>" + repeated("rect.a { fill: url(#p) }\n", 2000) + "</style>" + pattern
+             + repeated(R"(<circle class="a"/>)", 10000)),
+         false},
         {"an embedded SVG multiplying",
          svg(R"(<image width="10" height="10" xlink:href="data:image/svg+xml;base64,)"
              + TestSupport::multiplyingSvg(9, 10).toBase64() + R"("/>)"),
          false},
+        {"an SVG multiplying embedded five deep", deeplyEmbedded, false},
         {"an SVG embedded as a PNG, multiplying",
          svg(R"(<image width="10" height="10" xlink:href="data:image/png;base64,)"
              + TestSupport::multiplyingSvg(9, 10).toBase64() + R"("/>)"),
@@ -159,6 +180,7 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
         {"five pictures of one local SVG of 16 MiB, read anew for each",
          svg(repeated("<image width=\"1\" height=\"1\" href=\"" + localLong + "\"/>", 5)), false},
         {"one picture of that SVG", linking(localLong), true},
+        {"a local SVG longer than any the tools take, multiplying at its end", linking(localLonger), false},
         {"groups nested 1,500 deep", svg(nested), false},
         // A filter primitive works on every pixel of its region.
         {"a filter of 100 blurs over the drawing", TestSupport::filteringSvg(100), false},
@@ -179,6 +201,7 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
          svg(QByteArray(R"svg(<style>rect { filter: url(#f) }</style><filter id="f"><feOffset dx="1"/></filter>)svg")
              + repeated("<rect/>", 150)),
          false},
+        {"filter primitives outside any filter", svg(repeated(R"(<feGaussianBlur stdDeviation="9"/>)", 200)), true},
         {"a filter no shape uses", TestSupport::filteringSvg(200).replace(R"svg( filter="url(#f)")svg", ""), true},
         {"drop shadows on 12 cards, as drawing programs write them", TestSupport::shadowedSvg(12), true},
         {"a PNG", TestSupport::imageFileBytes(QSize(4, 4)), true},
