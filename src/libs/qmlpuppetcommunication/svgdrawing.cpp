@@ -76,9 +76,11 @@ struct Element
 // whole drawing, and keeps the picture it makes until its filter is done: a
 // blur of a 1000 by 1000 drawing costs Qt what some 100,000 elements do. Each
 // primitive a filter applies counts as one element for every 100 pixels of the
-// drawing at its own size, and as at least 10,000.
+// drawing at its own size, and as at least 10,000. A mask draws what it holds
+// into a picture of its own and lays it over: a sixteenth of that.
 constexpr std::int64_t leastPrimitiveWeight = 10'000;
 constexpr double pixelsPerPrimitiveElement = 100;
+constexpr std::int64_t primitivesPerMask = 16;
 
 // A length of the document's own size in pixels, as Qt takes its units; none
 // for a percentage or what is no length.
@@ -414,6 +416,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
     QString styleSheet;
     QHash<QString, QString> tags;
     std::int64_t filterPrimitiveWeight = leastPrimitiveWeight;
+    std::int64_t maskWeight = leastPrimitiveWeight / primitivesPerMask;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             if (reader.isEndElement() && !open.empty())
@@ -429,6 +432,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
         Element element;
         if (open.empty()) {
             filterPrimitiveWeight = primitiveWeight(reader.attributes());
+            maskWeight = std::max<std::int64_t>(1, filterPrimitiveWeight / primitivesPerMask);
         } else {
             elements[open.back()].children.push_back(index);
             if (elements[open.back()].tag == u"filter" && name.startsWith(u"fe"))
@@ -438,6 +442,8 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
         element.resource = name == u"marker" || name == u"pattern" || name == u"mask" || name == u"clipPath"
                            || name == u"filter" || name == u"symbol";
         element.drawnInPlace = !element.resource && name != u"defs";
+        if (name == u"mask")
+            element.weight = maskWeight;
         const QString tag = name.toString();
         element.tag = *tags.insert(tag, tag);
         for (const QXmlStreamAttribute &attribute : reader.attributes()) {

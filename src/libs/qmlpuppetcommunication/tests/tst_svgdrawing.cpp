@@ -201,6 +201,20 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
          svg(QByteArray(R"svg(<style>rect { filter: url(#f) }</style><filter id="f"><feOffset dx="1"/></filter>)svg")
              + repeated("<rect/>", 150)),
          false},
+        // So does a mask, to a sixteenth.
+        {"a mask over 1,000 shapes, each the whole drawing",
+         svg(QByteArray(R"(<mask id="m"><rect width="100" height="100" fill="white"/></mask>)")
+             + repeated(R"svg(<rect width="100" height="100" fill="red" mask="url(#m)"/>)svg", 1000)),
+         true},
+        {"a mask over 2,000 shapes, each the whole drawing",
+         svg(QByteArray(R"(<mask id="m"><rect width="100" height="100" fill="white"/></mask>)")
+             + repeated(R"svg(<rect width="100" height="100" fill="red" mask="url(#m)"/>)svg", 2000)),
+         false},
+        {"a mask over 100 shapes of a drawing of 4000 by 4000",
+         svg(QByteArray(R"(<mask id="m"><rect width="100" height="100" fill="white"/></mask>)")
+                 + repeated(R"svg(<rect width="100" height="100" fill="red" mask="url(#m)"/>)svg", 100),
+             R"(width="4000" height="4000" viewBox="0 0 100 100")"),
+         false},
         {"filter primitives outside any filter", svg(repeated(R"(<feGaussianBlur stdDeviation="9"/>)", 200)), true},
         {"a filter no shape uses", TestSupport::filteringSvg(200).replace(R"svg( filter="url(#f)")svg", ""), true},
         {"drop shadows on 12 cards, as drawing programs write them", TestSupport::shadowedSvg(12), true},

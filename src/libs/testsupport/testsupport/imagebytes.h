@@ -76,6 +76,20 @@ inline QByteArray filteringSvg(int blurs, QSize size = QSize(120, 80))
            + QByteArray::number(size.height()) + R"svg(" fill="red" filter="url(#f)"/></svg>)svg";
 }
 
+// An SVG of the size whose squares, each all of it, are each drawn through a
+// mask that shows all of it.
+inline QByteArray maskingSvg(int squares, QSize size = QSize(120, 80))
+{
+    const QByteArray square = R"(<rect width=")" + QByteArray::number(size.width()) + R"(" height=")"
+                              + QByteArray::number(size.height()) + R"(")";
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + QByteArray::number(size.width())
+                     + R"(" height=")" + QByteArray::number(size.height()) + R"("><mask id="m">)" + square
+                     + R"( fill="white"/></mask>)";
+    for (int index = 0; index < squares; ++index)
+        svg += square + R"svg( fill="red" mask="url(#m)"/>)svg";
+    return svg + "</svg>";
+}
+
 // An SVG of 120 by 80 as drawing programs write drop shadows: each of the
 // cards under a filter of its own of eight primitives, in the drawing's units.
 inline QByteArray shadowedSvg(int cards)

@@ -1034,7 +1034,8 @@ TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowi
 // program's patience, and every restart met it again.
 // Plain, compressed or embedded under any type, as Qt reads each; an SVG
 // whose picture names a FIFO, which Qt would open and wait on for good; and
-// one whose filter blurs the whole of a large drawing a thousand times.
+// one whose filter blurs the whole of a large drawing a thousand times, or
+// whose masks lay it over itself twenty thousand times.
 TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt)
 {
     const QByteArray multiplying = TestSupport::multiplyingSvg(9, 10);
@@ -1052,6 +1053,8 @@ TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt
         {embedded, false},
         {TestSupport::picturingSvg(fifo), false},
         {TestSupport::filteringSvg(1000, QSize(2000, 2000)), false},
+        {TestSupport::maskingSvg(20000, QSize(2000, 2000)), false},
+        {TestSupport::maskingSvg(10), true},
         {TestSupport::filteringSvg(20), true},
         {TestSupport::multiplyingSvg(2, 10), true},
         {TestSupport::gzipped(TestSupport::multiplyingSvg(2, 10)), true},

@@ -1708,7 +1708,8 @@ TEST_F(DeepFileDoor, FramesMovedUpOutOfTheCutShowWhatTheyHold)
 // draws a billion squares, shown by an image layer. Decoding it held the
 // program for some twenty minutes at get_asset_image, and the render
 // processes at every start, until they were given up. So did an SVG of a few
-// kilobytes whose filter blurs the whole drawing a thousand times.
+// kilobytes whose filter blurs the whole drawing a thousand times, and one
+// that masks the whole drawing twenty thousand times.
 class MultiplyingSvgDoor : public AgentDoor
 {
 protected:
@@ -1735,10 +1736,13 @@ protected:
         filtering = model.addAsset({"image", "svg+xml",
                                     std::as_bytes(std::span(filteringBytes.constData(), filteringBytes.size())),
                                     "Filtering"});
+        const QByteArray maskingBytes = TestSupport::maskingSvg(20000, QSize(2000, 2000));
+        masking = model.addAsset({"image", "svg+xml",
+                                  std::as_bytes(std::span(maskingBytes.constData(), maskingBytes.size())), "Masking"});
         const TypeId image = storage.typeId(storage.moduleId("QtQuick"), "Image");
         for (const auto &[asset, id] :
              {std::pair{multiplying, &shown}, {compressed, &shownCompressed}, {linking, &shownLinking},
-              {filtering, &shownFiltering}}) {
+              {filtering, &shownFiltering}, {masking, &shownMasking}}) {
             ObjectCreationRequest request;
             request.typeId = image;
             request.placement = Placement::under(page);
@@ -1759,17 +1763,19 @@ protected:
     AssetId compressed;
     AssetId linking;
     AssetId filtering;
+    AssetId masking;
     AssetId picture;
     int shown = 0;
     int shownCompressed = 0;
     int shownLinking = 0;
     int shownFiltering = 0;
+    int shownMasking = 0;
 };
 
 TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEveryCallIsAnswered)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
-    for (const AssetId asset : {multiplying, compressed, linking, filtering}) {
+    for (const AssetId asset : {multiplying, compressed, linking, filtering, masking}) {
         const ToolAnswer asked = call("get_asset_image", std::format(R"({{"assetId":{}}})", asset.internalId()));
         ASSERT_TRUE(asked.answered);
         EXPECT_FALSE(asked.isError) << asked.error.toStdString();
@@ -1840,6 +1846,7 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
     EXPECT_EQ(colourAt(shownCompressed, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownLinking, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownFiltering, 50, 50), "#000000");
+    EXPECT_EQ(colourAt(shownMasking, 50, 50), "#000000");
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
     program.saveScreen("agent-multiplying-svg.png");
 }
