@@ -15,7 +15,7 @@ namespace QmlPuppetCommunication {
 // primitives over the drawing hold it as long, and keep gigabytes. Both
 // programs decode only SVGs that draw at most this many elements once every
 // use, marker, pattern, mask, filter and embedded picture is followed, each
-// filter primitive counted by the pixels it works on.
+// filter primitive and mask counted by the pixels it works on.
 inline constexpr std::int64_t svgDrawnElementLimit = 1'000'000;
 
 // The elements the SVG draws with its references followed, counted up to one
