@@ -2,6 +2,7 @@
 
 #include "localfiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -79,8 +80,24 @@ struct Element
 // drawing at its own size, and as at least 10,000. A mask draws what it holds
 // into a picture of its own and lays it over: a sixteenth of that.
 constexpr std::int64_t leastPrimitiveWeight = 10'000;
-constexpr double pixelsPerPrimitiveElement = 100;
+constexpr double pixelsPerElement = 100;
 constexpr std::int64_t primitivesPerMask = 16;
+
+// A picture Qt decodes for an SVG's image element keeps its pixels for as
+// long as the SVG is drawn, each element's anew: one element for every 100
+// of them, as a filter primitive's.
+std::int64_t pixelElements(double pixels)
+{
+    const double elements = std::ceil(pixels / pixelsPerElement);
+    return elements >= double(pastLimit) ? pastLimit : std::int64_t(elements);
+}
+
+// The pixels of a picture that is no SVG, as its header gives them.
+std::int64_t rasterElements(QIODevice &device)
+{
+    const QSize size = QImageReader(&device).size();
+    return size.isValid() ? pixelElements(double(size.width()) * double(size.height())) : 0;
+}
 
 // A length of the document's own size in pixels, as Qt takes its units; none
 // for a percentage or what is no length.
@@ -102,9 +119,8 @@ std::optional<double> pixelLength(QStringView text)
     return std::nullopt;
 }
 
-// The weight of a filter primitive in a document whose root has these
-// attributes.
-std::int64_t primitiveWeight(const QXmlStreamAttributes &root)
+// The pixels of the drawing at its own size, whose root has these attributes.
+double declaredPixels(const QXmlStreamAttributes &root)
 {
     static const QRegularExpression separators(QStringLiteral(R"([\s,]+)"));
     const QStringList viewBox = root.value(u"viewBox").toString().split(separators, Qt::SkipEmptyParts);
@@ -114,8 +130,7 @@ std::int64_t primitiveWeight(const QXmlStreamAttributes &root)
         const double boxed = viewBox.size() == 4 ? viewBox[box].toDouble() : 0;
         return boxed > 0 ? boxed : 100.0;
     };
-    const double weight = std::ceil(side(u"width", 2) * side(u"height", 3) / pixelsPerPrimitiveElement);
-    return weight >= double(pastLimit) ? pastLimit : std::max(leastPrimitiveWeight, std::int64_t(weight));
+    return side(u"width", 2) * side(u"height", 3);
 }
 
 std::int64_t numbersIn(QStringView text)
@@ -347,7 +362,8 @@ bool addStyleSheetReferences(QStringView sheet, std::vector<Element> &elements, 
     return true;
 }
 
-std::int64_t drawnElements(const QByteArray &bytes, int embedding, QString &unreadableLink);
+// As a picture, the SVG counts the pixels it is drawn into as well.
+std::int64_t drawnElements(const QByteArray &bytes, int embedding, QString &unreadableLink, bool asPicture);
 
 // The elements an SVG picture embedded as a data address draws.
 std::int64_t embeddedElements(QStringView address, int embedding, QString &unreadableLink)
@@ -362,9 +378,14 @@ std::int64_t embeddedElements(QStringView address, int embedding, QString &unrea
     const QByteArray payload = address.sliced(comma + 1).toUtf8();
     const QByteArray content = header.contains(u";base64") ? QByteArray::fromBase64(payload)
                                                            : QByteArray::fromPercentEncoding(payload);
+    if (!isCompressed(content) && !isSvgDocument(content)) {
+        QBuffer buffer;
+        buffer.setData(content);
+        return buffer.open(QIODevice::ReadOnly) ? rasterElements(buffer) : 0;
+    }
     if (embedding >= deepestEmbedding)
-        return isCompressed(content) || isSvgDocument(content) ? pastLimit : 0;
-    return drawnElements(content, embedding + 1, unreadableLink);
+        return pastLimit;
+    return drawnElements(content, embedding + 1, unreadableLink, true);
 }
 
 // The bytes of linked SVGs one count reads: many pictures naming one large
@@ -375,8 +396,8 @@ thread_local int countReads = 0;
 
 // The elements a picture in a local regular file draws, as Qt reads it by its
 // bytes; one longer than any SVG the program takes counts as past the limit
-// when it is an SVG.
-std::int64_t fileElements(const QByteArray &path, int embedding, QString &unreadableLink)
+// when it is an SVG. As an SVG's picture, its pixels count too.
+std::int64_t fileElements(const QByteArray &path, int embedding, QString &unreadableLink, bool asPicture)
 {
     QByteArray content;
     {
@@ -396,7 +417,7 @@ std::int64_t fileElements(const QByteArray &path, int embedding, QString &unread
                                       ? reader.name() == u"svg"
                                       : reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
             if (!maybeSvg)
-                return 0;
+                return asPicture && file.seek(0) ? rasterElements(file) : 0;
         }
         content += file.read(longestInflatedDocument + 1 - content.size());
     }
@@ -404,10 +425,10 @@ std::int64_t fileElements(const QByteArray &path, int embedding, QString &unread
     if (content.size() > longestInflatedDocument || embedding >= deepestEmbedding
         || linkedBytesRead > linkedBytesBudget)
         return pastLimit;
-    return drawnElements(content, embedding + 1, unreadableLink);
+    return drawnElements(content, embedding + 1, unreadableLink, asPicture);
 }
 
-std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &unreadableLink)
+std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &unreadableLink, bool asPicture)
 {
     QXmlStreamReader reader(bytes);
     std::vector<Element> elements;
@@ -417,6 +438,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
     QHash<QString, QString> tags;
     std::int64_t filterPrimitiveWeight = leastPrimitiveWeight;
     std::int64_t maskWeight = leastPrimitiveWeight / primitivesPerMask;
+    std::int64_t pictureWeight = 0;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             if (reader.isEndElement() && !open.empty())
@@ -431,8 +453,10 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
         const int index = int(elements.size());
         Element element;
         if (open.empty()) {
-            filterPrimitiveWeight = primitiveWeight(reader.attributes());
+            const double pixels = declaredPixels(reader.attributes());
+            filterPrimitiveWeight = std::max(leastPrimitiveWeight, pixelElements(pixels));
             maskWeight = std::max<std::int64_t>(1, filterPrimitiveWeight / primitivesPerMask);
+            pictureWeight = asPicture ? pixelElements(pixels) : 0;
         } else {
             elements[open.back()].children.push_back(index);
             if (elements[open.back()].tag == u"filter" && name.startsWith(u"fe"))
@@ -464,7 +488,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
                     // there is drawn, and counted, as an embedded one.
                     const QByteArray file = linkedFile(value.toString());
                     if (!file.isEmpty() && !isWaitedOnWhenOpened(file))
-                        element.embedded = fileElements(file, embedding, unreadableLink);
+                        element.embedded = fileElements(file, embedding, unreadableLink, true);
                     else if (!file.isEmpty() && unreadableLink.isEmpty())
                         unreadableLink = value.toString();
                 }
@@ -526,15 +550,15 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding, QString &u
         states[index] = State::Counted;
     }
 
-    return counts[0];
+    return bounded(counts[0] + pictureWeight);
 }
 
-std::int64_t drawnElements(const QByteArray &bytes, int embedding, QString &unreadableLink)
+std::int64_t drawnElements(const QByteArray &bytes, int embedding, QString &unreadableLink, bool asPicture)
 {
     if (!isCompressed(bytes))
-        return documentElements(bytes, embedding, unreadableLink);
+        return documentElements(bytes, embedding, unreadableLink, asPicture);
     const std::optional<QByteArray> document = inflated(bytes);
-    return document ? documentElements(*document, embedding, unreadableLink) : pastLimit;
+    return document ? documentElements(*document, embedding, unreadableLink, asPicture) : pastLimit;
 }
 
 } // namespace
@@ -543,14 +567,14 @@ std::int64_t svgDrawnElements(const QByteArray &bytes)
 {
     linkedBytesRead = 0;
     QString unreadableLink;
-    return drawnElements(bytes, 0, unreadableLink);
+    return drawnElements(bytes, 0, unreadableLink, false);
 }
 
 QString svgUnreadableLink(const QByteArray &bytes)
 {
     linkedBytesRead = 0;
     QString unreadableLink;
-    drawnElements(bytes, 0, unreadableLink);
+    drawnElements(bytes, 0, unreadableLink, false);
     return unreadableLink;
 }
 
@@ -568,7 +592,7 @@ bool isLocalPictureBounded(const QByteArray &path)
 {
     linkedBytesRead = 0;
     QString unreadableLink;
-    return fileElements(path, 0, unreadableLink) <= svgDrawnElementLimit;
+    return fileElements(path, 0, unreadableLink, false) <= svgDrawnElementLimit;
 }
 
 } // namespace QmlPuppetCommunication

@@ -12,10 +12,11 @@ namespace QmlPuppetCommunication {
 // can draw a billion shapes (a use of a group of ten uses of a group of ten
 // uses ...), and Qt follows every one of them, to read its size as to draw
 // it, holding the thread that reads it for minutes; a few hundred filter
-// primitives over the drawing hold it as long, and keep gigabytes. Both
-// programs decode only SVGs that draw at most this many elements once every
-// use, marker, pattern, mask, filter and embedded picture is followed, each
-// filter primitive and mask counted by the pixels it works on.
+// primitives over the drawing hold it as long, and a few dozen large pictures
+// it holds keep gigabytes. Both programs decode only SVGs that draw at most
+// this many elements once every use, marker, pattern, mask, filter and
+// picture is followed, each filter primitive, mask and picture counted by the
+// pixels it works on or holds.
 inline constexpr std::int64_t svgDrawnElementLimit = 1'000'000;
 
 // The elements the SVG draws with its references followed, counted up to one

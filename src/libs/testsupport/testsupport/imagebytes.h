@@ -90,6 +90,20 @@ inline QByteArray maskingSvg(int squares, QSize size = QSize(120, 80))
     return svg + "</svg>";
 }
 
+// An SVG of 120 by 80 whose pictures, that many, each hold a picture of the
+// size of one colour, embedded or, given a path, linked from that file.
+inline QByteArray picturesSvg(int pictures, QSize size, const QByteArray &path = {})
+{
+    const QByteArray address = path.isEmpty()
+                                   ? "data:image/png;base64," + imageFileBytes(size, Qt::red, "PNG", QImage::Format_RGB32).toBase64()
+                                   : path;
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                     R"(width="120" height="80">)";
+    for (int picture = 0; picture < pictures; ++picture)
+        svg += R"(<image width="120" height="80" xlink:href=")" + address + R"("/>)";
+    return svg + "</svg>";
+}
+
 // An SVG of 120 by 80 as drawing programs write drop shadows: each of the
 // cards under a filter of its own of eight primitives, in the drawing's units.
 inline QByteArray shadowedSvg(int cards)

@@ -1035,7 +1035,8 @@ TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowi
 // Plain, compressed or embedded under any type, as Qt reads each; an SVG
 // whose picture names a FIFO, which Qt would open and wait on for good; and
 // one whose filter blurs the whole of a large drawing a thousand times, or
-// whose masks lay it over itself twenty thousand times.
+// whose masks lay it over itself twenty thousand times, or that holds forty
+// pictures of 4000 by 4000.
 TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt)
 {
     const QByteArray multiplying = TestSupport::multiplyingSvg(9, 10);
@@ -1055,6 +1056,8 @@ TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt
         {TestSupport::filteringSvg(1000, QSize(2000, 2000)), false},
         {TestSupport::maskingSvg(20000, QSize(2000, 2000)), false},
         {TestSupport::maskingSvg(10), true},
+        {TestSupport::picturesSvg(40, QSize(4000, 4000)), false},
+        {TestSupport::picturesSvg(2, QSize(40, 40)), true},
         {TestSupport::filteringSvg(20), true},
         {TestSupport::multiplyingSvg(2, 10), true},
         {TestSupport::gzipped(TestSupport::multiplyingSvg(2, 10)), true},

@@ -1709,7 +1709,8 @@ TEST_F(DeepFileDoor, FramesMovedUpOutOfTheCutShowWhatTheyHold)
 // program for some twenty minutes at get_asset_image, and the render
 // processes at every start, until they were given up. So did an SVG of a few
 // kilobytes whose filter blurs the whole drawing a thousand times, and one
-// that masks the whole drawing twenty thousand times.
+// that masks the whole drawing twenty thousand times, and one of forty
+// pictures of 4000 by 4000 that kept gigabytes.
 class MultiplyingSvgDoor : public AgentDoor
 {
 protected:
@@ -1739,10 +1740,14 @@ protected:
         const QByteArray maskingBytes = TestSupport::maskingSvg(20000, QSize(2000, 2000));
         masking = model.addAsset({"image", "svg+xml",
                                   std::as_bytes(std::span(maskingBytes.constData(), maskingBytes.size())), "Masking"});
+        const QByteArray picturingBytes = TestSupport::picturesSvg(40, QSize(4000, 4000));
+        picturing = model.addAsset({"image", "svg+xml",
+                                    std::as_bytes(std::span(picturingBytes.constData(), picturingBytes.size())),
+                                    "Picturing"});
         const TypeId image = storage.typeId(storage.moduleId("QtQuick"), "Image");
         for (const auto &[asset, id] :
              {std::pair{multiplying, &shown}, {compressed, &shownCompressed}, {linking, &shownLinking},
-              {filtering, &shownFiltering}, {masking, &shownMasking}}) {
+              {filtering, &shownFiltering}, {masking, &shownMasking}, {picturing, &shownPicturing}}) {
             ObjectCreationRequest request;
             request.typeId = image;
             request.placement = Placement::under(page);
@@ -1764,18 +1769,20 @@ protected:
     AssetId linking;
     AssetId filtering;
     AssetId masking;
+    AssetId picturing;
     AssetId picture;
     int shown = 0;
     int shownCompressed = 0;
     int shownLinking = 0;
     int shownFiltering = 0;
     int shownMasking = 0;
+    int shownPicturing = 0;
 };
 
 TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEveryCallIsAnswered)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
-    for (const AssetId asset : {multiplying, compressed, linking, filtering, masking}) {
+    for (const AssetId asset : {multiplying, compressed, linking, filtering, masking, picturing}) {
         const ToolAnswer asked = call("get_asset_image", std::format(R"({{"assetId":{}}})", asset.internalId()));
         ASSERT_TRUE(asked.answered);
         EXPECT_FALSE(asked.isError) << asked.error.toStdString();
@@ -1847,6 +1854,7 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
     EXPECT_EQ(colourAt(shownLinking, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownFiltering, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownMasking, 50, 50), "#000000");
+    EXPECT_EQ(colourAt(shownPicturing, 50, 50), "#000000");
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
     program.saveScreen("agent-multiplying-svg.png");
 }
