@@ -74,6 +74,7 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
     if (!TestSupport::writeFile(QString::fromUtf8(largePicture),
                                 TestSupport::imageFileBytes(QSize(4000, 4000), Qt::red, "PNG", QImage::Format_RGB32)))
         FAIL() << "no large picture";
+    const QByteArray largeEmbedded = TestSupport::pictureAddress(QSize(4000, 4000));
     const auto linking = TestSupport::picturingSvg;
     QByteArray deeplyEmbedded = TestSupport::multiplyingSvg(9, 10);
     for (int depth = 0; depth < 5; ++depth)
@@ -220,11 +221,11 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
              R"(width="4000" height="4000" viewBox="0 0 100 100")"),
          false},
         // Qt decodes each picture an image element holds, and keeps it.
-        {"40 embedded pictures of 4000 by 4000", TestSupport::picturesSvg(40, QSize(4000, 4000)), false},
-        {"one embedded picture of 4000 by 4000", TestSupport::picturesSvg(1, QSize(4000, 4000)), true},
-        {"100 embedded pictures of 200 by 200", TestSupport::picturesSvg(100, QSize(200, 200)), true},
-        {"a local picture of 4000 by 4000 linked 40 times", TestSupport::picturesSvg(40, QSize(), largePicture),
-         false},
+        {"40 embedded pictures of 4000 by 4000", TestSupport::picturesSvg(largeEmbedded, 40), false},
+        {"one embedded picture of 4000 by 4000", TestSupport::picturesSvg(largeEmbedded, 1), true},
+        {"100 embedded pictures of 200 by 200",
+         TestSupport::picturesSvg(TestSupport::pictureAddress(QSize(200, 200)), 100), true},
+        {"a local picture of 4000 by 4000 linked 40 times", TestSupport::picturesSvg(largePicture, 40), false},
         {"40 embedded SVGs of 4000 by 4000",
          svg(repeated(R"(<image width="10" height="10" xlink:href="data:image/svg+xml;base64,)"
                           + svg("<rect/>", R"(width="4000" height="4000")").toBase64() + R"("/>)",

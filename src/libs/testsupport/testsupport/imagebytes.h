@@ -90,20 +90,6 @@ inline QByteArray maskingSvg(int squares, QSize size = QSize(120, 80))
     return svg + "</svg>";
 }
 
-// An SVG of 120 by 80 whose pictures, that many, each hold a picture of the
-// size of one colour, embedded or, given a path, linked from that file.
-inline QByteArray picturesSvg(int pictures, QSize size, const QByteArray &path = {})
-{
-    const QByteArray address = path.isEmpty()
-                                   ? "data:image/png;base64," + imageFileBytes(size, Qt::red, "PNG", QImage::Format_RGB32).toBase64()
-                                   : path;
-    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
-                     R"(width="120" height="80">)";
-    for (int picture = 0; picture < pictures; ++picture)
-        svg += R"(<image width="120" height="80" xlink:href=")" + address + R"("/>)";
-    return svg + "</svg>";
-}
-
 // An SVG of 120 by 80 as drawing programs write drop shadows: each of the
 // cards under a filter of its own of eight primitives, in the drawing's units.
 inline QByteArray shadowedSvg(int cards)
@@ -130,13 +116,27 @@ inline QByteArray shadowedSvg(int cards)
     return svg + "<defs>" + filters + "</defs></svg>";
 }
 
-// An SVG of 120 by 80 whose one picture is what the address names: a file's
-// path or a data address.
+// An SVG of 120 by 80 whose pictures, that many, are each what the address
+// names: a file's path or a data address.
+inline QByteArray picturesSvg(const QByteArray &address, int pictures)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                     R"(width="120" height="80">)";
+    for (int picture = 0; picture < pictures; ++picture)
+        svg += R"(<image width="120" height="80" xlink:href=")" + address + R"("/>)";
+    return svg + "</svg>";
+}
+
+// An SVG of 120 by 80 whose one picture is what the address names.
 inline QByteArray picturingSvg(const QByteArray &address)
 {
-    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="120" )"
-           R"(height="80"><image width="120" height="80" xlink:href=")"
-           + address + R"("/></svg>)";
+    return picturesSvg(address, 1);
+}
+
+// The data address of a red picture of the size.
+inline QByteArray pictureAddress(QSize size)
+{
+    return "data:image/png;base64," + imageFileBytes(size, Qt::red, "PNG", QImage::Format_RGB32).toBase64();
 }
 
 // An SVG as drawing programs write one, 120 by 80: its paths styled by the

@@ -1740,7 +1740,7 @@ protected:
         const QByteArray maskingBytes = TestSupport::maskingSvg(20000, QSize(2000, 2000));
         masking = model.addAsset({"image", "svg+xml",
                                   std::as_bytes(std::span(maskingBytes.constData(), maskingBytes.size())), "Masking"});
-        const QByteArray picturingBytes = TestSupport::picturesSvg(40, QSize(4000, 4000));
+        const QByteArray picturingBytes = TestSupport::picturesSvg(TestSupport::pictureAddress(QSize(4000, 4000)), 40);
         picturing = model.addAsset({"image", "svg+xml",
                                     std::as_bytes(std::span(picturingBytes.constData(), picturingBytes.size())),
                                     "Picturing"});
