@@ -97,15 +97,21 @@ std::optional<Puppet::PropertyValue> InstanceNotifier::sendableValue(const Puppe
     return value;
 }
 
-Puppet::PropertyValue InstanceNotifier::shownValue(const Puppet::PropertyValue &value) const
+Puppet::PropertyValue InstanceNotifier::shownValue(PropertyId property, const Puppet::PropertyValue &value) const
 {
     const auto *binding = std::get_if<Puppet::Int64Record>(&value);
     if (!binding)
         return value;
-    if (!m_storage)
+    // A binding the writer refuses, from a file written elsewhere, shows
+    // nothing: its chain would end in a value of another type.
+    if (!m_storage || !m_storage->bindingFits(property, PropertyId::create(binding->value)))
         return {};
-    const DesignerCore::PropertyValue end = valueAtChainEnd(PropertyId::create(binding->value),
-                                              [&](PropertyId link) { return m_storage->fetchPropertyValue(link); });
+    const DesignerCore::PropertyValue end = valueAtChainEnd(PropertyId::create(binding->value), [&](PropertyId link) {
+        DesignerCore::PropertyValue linked = m_storage->fetchPropertyValue(link);
+        if (const auto *next = std::get_if<PropertyId>(&linked); next && !m_storage->bindingFits(link, *next))
+            return DesignerCore::PropertyValue{};
+        return linked;
+    });
     return toPuppetValue(viewOf(end));
 }
 
@@ -120,6 +126,8 @@ std::vector<PropertyId> InstanceNotifier::boundTo(PropertyId property) const
         const PropertyId target = waiting.back();
         waiting.pop_back();
         for (const PropertyId bound : m_storage->fetchBindingsTo(target)) {
+            if (!m_storage->bindingFits(bound, target))
+                continue;
             if (met.insert(bound.packed()).second) {
                 found.push_back(bound);
                 waiting.push_back(bound);
@@ -208,7 +216,8 @@ void InstanceNotifier::objectsCreated(std::span<const CreatedObject> objects, st
     if (m_storage)
         nameProjectTypes(*m_storage, command.instances);
     for (const WrittenProperty &property : properties) {
-        if (std::optional<Puppet::PropertyValue> value = sendableValue(shownValue(toPuppetValue(viewOf(property.value)))))
+        const Puppet::PropertyValue shown = shownValue(property.id, toPuppetValue(viewOf(property.value)));
+        if (std::optional<Puppet::PropertyValue> value = sendableValue(shown))
             command.values.push_back({property.id.internalId(), std::move(*value)});
     }
     m_server->addToScene(command);
@@ -249,7 +258,7 @@ void InstanceNotifier::propertyChanged(PropertyId property, const Puppet::Proper
     // The puppets follow no binding: a bound property gets the value at its
     // chain's end, and every property bound to this one, down each chain,
     // gets the new value too. A chain that ends in nothing shows defaults.
-    const Puppet::PropertyValue shown = shownValue(value);
+    const Puppet::PropertyValue shown = shownValue(property, value);
     std::vector<PropertyId> showing{property};
     std::ranges::copy(boundTo(property), std::back_inserter(showing));
     if (std::holds_alternative<std::monostate>(shown)) {

@@ -64,9 +64,11 @@ private:
     void sendImageOf(DesignerCore::AssetId asset);
     void placeAmongSiblings(std::span<const DesignerCore::CreatedObject> objects,
                             std::vector<QmlPuppetCommunication::ReparentEntry> &reparents) const;
-    // The value the puppets show for a property holding `value`.
-    QmlPuppetCommunication::PropertyValue shownValue(const QmlPuppetCommunication::PropertyValue &value) const;
-    // Every property bound to the property, down each chain of bindings.
+    // The value the puppets show for the property holding `value`.
+    QmlPuppetCommunication::PropertyValue shownValue(DesignerCore::PropertyId property,
+                                                     const QmlPuppetCommunication::PropertyValue &value) const;
+    // Every property bound to the property, down each chain of bindings that
+    // the writer would take.
     std::vector<DesignerCore::PropertyId> boundTo(DesignerCore::PropertyId property) const;
 
     QmlPuppetCommunication::NodeInstanceServerInterface *m_server;

@@ -62,6 +62,7 @@ public:
     void readAssetContent(AssetContentId content, const AssetContentSink &sink) const override;
     std::vector<PropertyId> fetchPropertyIdsUsingAsset(AssetId asset) const override;
     std::vector<PropertyId> fetchBindingsTo(PropertyId target) const override;
+    bool bindingFits(PropertyId bound, PropertyId target) const override;
     void reserved1() override;
     void reserved2() override;
     std::optional<PropertyDeclarationRecord> fetchPropertyDeclaration(PropertyDeclarationId declaration) const override;

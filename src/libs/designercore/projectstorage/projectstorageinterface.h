@@ -41,6 +41,9 @@ public:
     virtual std::vector<PropertyId> fetchPropertyIdsUsingAsset(AssetId asset) const = 0;
     // The properties bound to the property, directly.
     virtual std::vector<PropertyId> fetchBindingsTo(PropertyId target) const = 0;
+    // Whether the property shows what it is bound to: a file written
+    // elsewhere may bind it to a property of a type the writer refuses.
+    virtual bool bindingFits(PropertyId bound, PropertyId target) const = 0;
     // Without effect here; other implementations may give them a meaning.
     virtual void reserved1() = 0;
     virtual void reserved2() = 0;

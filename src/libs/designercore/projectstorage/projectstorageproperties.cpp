@@ -32,4 +32,9 @@ std::vector<PropertyId> ProjectStorage::fetchBindingsTo(PropertyId target) const
     return data().selectBindingsToStatement.values<PropertyId>(target.nodeId(), static_cast<long long>(target.packed()));
 }
 
+bool ProjectStorage::bindingFits(PropertyId bound, PropertyId target) const
+{
+    return DesignerCore::bindingFits(data(), bound, target);
+}
+
 } // namespace DesignerCore

@@ -32,17 +32,24 @@ std::string_view nameOf(const PropertyDeclarationRecord &record) noexcept
     return record.name;
 }
 
+// The declaration's record, when the storage knows the declaration and its
+// owner; outside both ranges the table lookup would throw its own text.
+std::optional<PropertyDeclarationRecord> knownDeclaration(ProjectStorage::Data &data, PropertyDeclarationId declaration)
+{
+    if (!isKnownPropertyDeclarationId(declaration))
+        return std::nullopt;
+    std::optional<PropertyDeclarationRecord> record = data.storage.fetchPropertyDeclaration(declaration);
+    if (!record || !record->ownerTypeId.isValid())
+        return std::nullopt;
+    return record;
+}
+
+// The writer's caller is better served by naming the declaration.
 PropertyDeclarationRecord resolveDeclaration(ProjectStorage::Data &data, PropertyId property)
 {
-    const PropertyDeclarationId declaration = property.declarationId();
-    std::optional<PropertyDeclarationRecord> record;
-    // Outside both ranges the table lookup would throw its own text; the
-    // writer's caller is better served by naming the declaration.
-    if (isKnownPropertyDeclarationId(declaration))
-        record = data.storage.fetchPropertyDeclaration(declaration);
-    if (!record || !record->ownerTypeId.isValid())
-        throw PropertyDeclarationDoesNotExist(declaration, objectOf(property));
-    return *record;
+    if (std::optional<PropertyDeclarationRecord> record = knownDeclaration(data, property.declarationId()))
+        return *record;
+    throw PropertyDeclarationDoesNotExist(property.declarationId(), objectOf(property));
 }
 
 void checkWritable(ProjectStorage::Data &data, PropertyId property, const PropertyDeclarationRecord &record)
@@ -79,6 +86,18 @@ bool takesDerivedTypes(ProjectStorage::Data &data, TypeId type)
         return false;
     const auto traits = data.storage.typeTraits(type);
     return traits && (*traits & BuiltinIds::TypeTrait::KindMask) == BuiltinIds::TypeTrait::Object;
+}
+
+// Whether a property of the record's type takes a binding to a property of
+// the target type: var any, object types what is based on them, value types
+// their own.
+bool takesBindingTo(ProjectStorage::Data &data, const PropertyDeclarationRecord &record, TypeId targetType)
+{
+    const TypeId declared = record.propertyTypeId;
+    if (!declared.isValid() || declared == BuiltinIds::Type::Var)
+        return true;
+    return takesDerivedTypes(data, declared) ? targetType.isValid() && data.storage.basedOn(targetType, declared).isValid()
+                                             : targetType == declared;
 }
 
 // The values stored as no value, with the checks of that write.
@@ -322,10 +341,7 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
     const TypeId declared = record.propertyTypeId;
     if (declared.isValid() && declared != BuiltinIds::Type::Var) {
         const TypeId targetType = resolveDeclaration(data, target).propertyTypeId;
-        const bool accepted = takesDerivedTypes(data, declared)
-                                  ? targetType.isValid() && data.storage.basedOn(targetType, declared).isValid()
-                                  : targetType == declared;
-        if (!accepted)
+        if (!takesBindingTo(data, record, targetType))
             throwMismatch(data, property, record, bindingValueDescription(data.storage.qualifiedTypeName(targetType)));
     }
 
@@ -364,16 +380,34 @@ void checkBoundProperties(ProjectStorage::Data &data, PropertyId written, const 
     checkBound(data, written, value, std::format("Cannot set {}", propertyText(data, written)));
 }
 
+namespace {
+
+bool recordTakesBindingTo(ProjectStorage::Data &data, const PropertyDeclarationRecord &record, PropertyId target)
+{
+    // A target the file does not declare ends the chain in no value.
+    const std::optional<PropertyDeclarationRecord> targetRecord = knownDeclaration(data, target.declarationId());
+    return !targetRecord || takesBindingTo(data, record, targetRecord->propertyTypeId);
+}
+
+} // namespace
+
+bool bindingFits(ProjectStorage::Data &data, PropertyId bound, PropertyId target)
+{
+    const std::optional<PropertyDeclarationRecord> record = knownDeclaration(data, bound.declarationId());
+    return !record || recordTakesBindingTo(data, *record, target);
+}
+
 bool valueFitsDeclaration(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value)
 {
-    if (std::holds_alternative<PropertyId>(value) || isWrittenAsNoValue(value))
+    if (isWrittenAsNoValue(value))
         return true;
-    const PropertyDeclarationId declaration = property.declarationId();
-    if (!isKnownPropertyDeclarationId(declaration))
+    const std::optional<PropertyDeclarationRecord> record = knownDeclaration(data, property.declarationId());
+    if (!record)
         return true;
-    const std::optional<PropertyDeclarationRecord> record = data.storage.fetchPropertyDeclaration(declaration);
-    if (!record || !record->ownerTypeId.isValid())
-        return true;
+    // The bound property shows the value at the chain's end: a binding the
+    // writer refuses would hand it one of another type.
+    if (const auto *target = std::get_if<PropertyId>(&value))
+        return recordTakesBindingTo(data, *record, *target);
     // A whole number stored for a number is still a number.
     if (std::holds_alternative<long long>(value) && record->propertyTypeId == BuiltinIds::Type::Double)
         return true;

@@ -24,13 +24,18 @@ bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const P
 // it written directly and its range.
 void checkBoundProperties(ProjectStorage::Data &data, PropertyId written, const PropertyValueView &value);
 
-// Makes the property hold the object, which is being created with the given
-// type: the declaration must accept an object of that type. Any earlier
-// value, also an object the property held, is replaced.
 // Whether a value read from the file fits the property's declared type, by
 // the checks a write makes; a declaration that cannot be found accepts it.
 bool valueFitsDeclaration(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value);
 
+// Whether the writer would take the binding of the property to the target
+// (a file from elsewhere may hold one it refuses); a declaration that cannot
+// be found takes it.
+bool bindingFits(ProjectStorage::Data &data, PropertyId bound, PropertyId target);
+
+// Makes the property hold the object, which is being created with the given
+// type: the declaration must accept an object of that type. Any earlier
+// value, also an object the property held, is replaced.
 void writeObjectValue(ProjectStorage::Data &data, PropertyId property, ObjectId object, TypeId objectType);
 
 } // namespace DesignerCore

@@ -276,6 +276,61 @@ TEST_F(InstanceNotifierTest, ValuesGoOutBoundOnesAsTheirChainsEndAndAssetsAsThei
                             std::format("changeValues [{}.695=image://assets/{}]", o, newContent.internalId())));
 }
 
+// A file written elsewhere may bind a picture's address to a text, which the
+// writer refuses: the text would reach the render processes as an address of
+// anything (a loader's QML). The address shows nothing, whatever the text
+// becomes, and when an undo brings the binding back.
+TEST_F(InstanceNotifierTest, ABindingTheWriterRefusesSendsItsTargetNowhere)
+{
+    ObjectId text, image, other;
+    {
+        ProjectModelTransaction transaction{model, "Create"};
+        text = create(BuiltinIds::Type::Text, page);
+        image = create(imageType, page);
+        other = create(imageType, page);
+    }
+    const PropertyId written(text, BuiltinIds::Property::Text::text);
+    const PropertyId source(image, sourceDeclaration);
+    {
+        Sqlite::DatabaseLockGuard lock{resources->projectDatabase()};
+        resources->projectDatabase().execute(
+            std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                        "VALUES ({}, {}, {}, 4, {})",
+                        source.internalId(), image.internalId(), sourceDeclaration.internalId(), written.internalId()));
+    }
+    const std::string logo = "logo bytes";
+    AssetId asset;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        asset = model.addAsset({"image", "png", std::as_bytes(std::span(logo)), "Logo"});
+    }
+    log.clear();
+
+    {
+        ProjectModelTransaction transaction{model, "Text"};
+        model.setProperty(written, Utils::ShortString("data:text/plain,import QtQuick"));
+    }
+    {
+        ProjectModelTransaction transaction{model, "Source"};
+        model.setProperty(source, asset);
+    }
+    model.undo();
+    {
+        // An address the writer binds to that one: its chain ends there.
+        ProjectModelTransaction transaction{model, "Bind"};
+        model.setProperty(PropertyId(other, sourceDeclaration), source);
+    }
+
+    const AssetContentId content = resources->storage().fetchAsset(asset)->contentId;
+    const int i = image.internalId();
+    const int s = sourceDeclaration.internalId();
+    EXPECT_THAT(log, ElementsAre(std::format("changeValues [{}.{}=#4]", text.internalId(),
+                                             BuiltinIds::Property::Text::text.internalId()),
+                                 std::format("changeValues [{}.{}=image://assets/{}]", i, s, content.internalId()),
+                                 std::format("removeProperties [{}.{}]", i, s),
+                                 std::format("removeProperties [{}.{}]", other.internalId(), s)));
+}
+
 // A render process that cannot build a component says which one it is.
 TEST_F(InstanceNotifierTest, InstancesOfAComponentGoWithItsNameInANewSceneAndInAnEdit)
 {

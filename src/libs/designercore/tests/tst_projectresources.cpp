@@ -698,7 +698,11 @@ TEST_F(ProjectResourcesTest, EveryWrongTypedValueReachesTheSceneUnsetWithOneWarn
     TestSupport::DamagedProjects files(filePath("made"));
     const long long card = static_cast<long long>(std::uint64_t(files.ids().card.internalId()) << 32);
     const long long width = card | files.ids().width.internalId();
+    const long long titleText = static_cast<long long>(std::uint64_t(files.ids().title.internalId()) << 32)
+                                | BuiltinIds::Property::Text::text.internalId();
     const std::vector<std::pair<std::string, std::string>> cases{{"text for a number", "kind = 3, value = 'zzz'"},
+                                                                 // The writer binds a number to numbers only.
+                                                                 {"a binding to a text", std::format("kind = 4, value = {}", titleText)},
                                                                  {"a number stored as text", "kind = 2, value = '120'"},
                                                                  {"a colour blob of the wrong size", "kind = 5, value = x'0102'"},
                                                                  {"a colour for a number", "kind = 5, value = zeroblob(16)"},

@@ -571,7 +571,8 @@ TEST_F(SceneStreamsTest, ABoundPropertyGoesAsTheValueAtItsChainsEnd)
         // 0x2000004's 122 -> 0x2000003's 122 -> the frame's 122, 1.5.
         insertProperty(onPage, 122, 4, std::to_string(packed(firstChild, 122))),
         insertProperty(firstChild, 122, 4, std::to_string(packed(frame, 122))),
-        // Bound to an asset's property: its image address.
+        // A text bound to an asset's property, which the writer refuses:
+        // the image address would reach a text. Nothing goes.
         insertProperty(onPage, 129, 4, std::to_string(packed(secondChild, 14))),
         // A ring of two, and one bound into the ring.
         insertProperty(secondChild, 122, 4, std::to_string(packed(secondChild, 129))),
@@ -592,8 +593,7 @@ TEST_F(SceneStreamsTest, ABoundPropertyGoesAsTheValueAtItsChainsEnd)
                                     "value 0x2000003/14 image://assets/2",
                                     "value 0x2000003/122 1.5",
                                     "value 0x2000004/14 image://assets/3",
-                                    "value 0x2000004/122 1.5",
-                                    "value 0x2000004/129 image://assets/2"));
+                                    "value 0x2000004/122 1.5"));
 }
 
 // The render process draws in the order of the instances: those on screen

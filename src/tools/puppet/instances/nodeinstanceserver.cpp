@@ -5,6 +5,7 @@
 #include "instances/support/dummycontextobject.h"
 #include "instances/families/itemnodeinstance.h"
 #include "instances/support/localonlynetwork.h"
+#include "instances/support/owncodeonly.h"
 #include "objectcreation.h"
 #include "instances/base/objectnodeinstance.h"
 #include "instances/support/projectfileenginehandler.h"
@@ -261,6 +262,7 @@ void NodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::Crea
 
     m_engine = std::make_unique<QQmlEngine>();
     restrictToLocalFiles(*m_engine);
+    runOnlyOwnCode(*m_engine);
     // Whatever a design names, by any of the ways Qt reads it.
     QmlPuppetCommunication::guardFileOpening();
     m_engine->addImageProvider(QStringLiteral("assets"), new AssetImageProvider(m_imageTable));

@@ -73,7 +73,8 @@ QString mockFile(const QString &name)
 }
 
 // Timer lives in the QML core module of the registry; it must never run in
-// the puppet, whichever module names it.
+// the puppet, whichever module names it. Nor may a worker's script, which a
+// design names by its source.
 bool isBareObjectName(const QString &registryName)
 {
     static const QStringList names{
@@ -83,6 +84,7 @@ bool isBareObjectName(const QString &registryName)
         QStringLiteral("QtQuick.Controls/Menu"),
         QStringLiteral("QtQuick/Timer"),
         QStringLiteral("QtQml/Timer"),
+        QStringLiteral("QtQml.WorkerScript/WorkerScript"),
     };
     return names.contains(tableName(registryName));
 }

@@ -825,6 +825,8 @@ TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
         {"QtQml", "Timer", typeid(ObjectNodeInstance), "QObject"},
         {"QtQuick", "Window", typeid(ItemNodeInstance), "QQuickRectangle"},
         {"QtQuick", "Rectangle", typeid(ItemNodeInstance), "QQuickRectangle"},
+        // Its script would run a design's code.
+        {"QtQml.WorkerScript", "WorkerScript", typeid(ObjectNodeInstance), "QObject"},
     };
     SceneBuilder builder;
     int id = 0;
@@ -839,7 +841,11 @@ TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
         ASSERT_NE(created, nullptr);
         EXPECT_EQ(typeid(*created), c.instanceClass);
         ASSERT_NE(created->object(), nullptr);
-        EXPECT_TRUE(created->object()->inherits(c.className)) << created->object()->metaObject()->className();
+        // A bare object is nothing more than that: every object inherits QObject.
+        const bool bare = std::string_view(c.className) == "QObject";
+        EXPECT_TRUE(bare ? created->object()->metaObject() == &QObject::staticMetaObject
+                         : created->object()->inherits(c.className))
+            << created->object()->metaObject()->className();
     }
     EXPECT_EQ(object(2)->property("interactive"), QVariant(true));
     EXPECT_TRUE(object(4)->metaObject()->indexOfProperty("title") >= 0);

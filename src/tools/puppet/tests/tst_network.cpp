@@ -213,3 +213,107 @@ TEST(LocalOnlyNetwork, RemoteImagesFailWithoutARequestAndLocalOnesLoad)
         EXPECT_FALSE(listener.waitForNewConnection(0));
     }
 }
+
+namespace {
+
+// A project comes from anyone, and the render processes follow no binding:
+// no QML a design names runs in them, however it names it.
+class DesignCode : public StageFixture, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        startStage(QString::fromLatin1(GetParam()));
+    }
+
+    // Whether an image of the instance come so far holds a pixel of that colour.
+    bool shows(std::int32_t instance, const QColor &colour)
+    {
+        for (const MessageFrame &frame : frames()) {
+            const auto *image = std::get_if<ImageRendered>(&frame.message);
+            if (!image || image->instanceId != instance)
+                continue;
+            const QImage pixels = image->image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < pixels.height(); ++y) {
+                for (int x = 0; x < pixels.width(); ++x) {
+                    if (pixels.pixelColor(x, y) == colour)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The implicit size last reported for the instance.
+    QSizeF implicitSize(std::int32_t instance)
+    {
+        QSizeF size;
+        for (const MessageFrame &frame : frames()) {
+            if (const auto *changed = std::get_if<InformationChanged>(&frame.message)) {
+                for (const InstanceInformation &information : changed->information) {
+                    if (information.instanceId == instance)
+                        size = information.information.implicitSize;
+                }
+            }
+        }
+        return size;
+    }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_P(DesignCode, QmlADesignNamesDoesNotRunAndQtsOwnLoads)
+{
+    // Red and of a size of its own, and it would do whatever else its author
+    // wrote.
+    const QByteArray code = "import QtQuick\nRectangle { implicitWidth: 41; implicitHeight: 23; color: \"red\" }\n";
+    const QString path = folder.filePath(QStringLiteral("Design.qml"));
+    ASSERT_TRUE(TestSupport::writeFile(path, code));
+    const QString file = QUrl::fromLocalFile(path).toString();
+    const QString data = QStringLiteral("data:text/plain,")
+                         + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(code)));
+    struct Row
+    {
+        const char *module;
+        const char *type;
+        const char *property;
+        QString value;
+    };
+    const Row rows[] = {
+        {"QtQuick", "Loader", "source", file},
+        {"QtQuick", "Loader", "source", data},
+    };
+    const std::int32_t item = builtInType("QtQuick", "Item");
+    const std::int32_t loader = builtInType("QtQuick", "Loader");
+    SceneBuilder builder;
+    std::int32_t id = 0;
+    for (const Row &row : rows) {
+        const std::int32_t type = builtInType(row.module, row.type);
+        builder.add(++id, type).set(id, propertyOf(type, row.property), row.value.toStdString());
+        builder.set(id, propertyOf(item, "width"), 40.0).set(id, propertyOf(item, "height"), 20.0);
+    }
+    // Qt's own QML still loads: a button of its basic style, drawn last.
+    const std::int32_t own = ++id;
+    builder.add(own, loader)
+        .set(own, propertyOf(loader, "source"),
+             std::string("qrc:/qt-project.org/imports/QtQuick/Controls/Basic/Button.qml"));
+    builder.set(own, propertyOf(item, "width"), 40.0).set(own, propertyOf(item, "height"), 20.0);
+    send(builder.scene);
+    // The render process tells by images, the editor's by sizes.
+    if (QString::fromLatin1(GetParam()) == QLatin1String("rendermode"))
+        ASSERT_TRUE(Harness::waitFor([&] { return shows(own, QColor(0xe0, 0xe0, 0xe0)); }));
+    else
+        ASSERT_TRUE(Harness::waitFor([&] { return implicitSize(own).width() > 0; }));
+    ASSERT_TRUE(synchronized());
+    id = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.type) + " " + row.value.left(60).toStdString());
+        EXPECT_FALSE(shows(++id, QColor(Qt::red)));
+        EXPECT_NE(implicitSize(id), QSizeF(41, 23));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProcesses, DesignCode, ::testing::Values("rendermode", "editormode"));

@@ -1892,6 +1892,91 @@ TEST_F(ForeignTypeDoor, AnAssetTypeWrittenAsMarkupShowsAsWrittenAndTheProgramAns
     EXPECT_FALSE(fifo.done()) << "the program waited on the FIFO";
 }
 
+// A project another program wrote binds loaders' sources to texts that name
+// QML of its author's, in the file and beside it: a binding the program's
+// own writer refuses. The render processes got the texts as the sources and
+// ran that QML, which may do anything the program may. They now draw the
+// loaders empty, and the file keeps it all.
+class DesignCodeDoor : public AgentDoor
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        const QByteArray code = "import QtQuick\nRectangle { anchors.fill: parent; color: \"red\" }\n";
+        const QString path = folder.filePath("Design.qml");
+        if (!TestSupport::writeFile(path, code))
+            throw std::runtime_error("no QML file");
+        sources = {QUrl::fromLocalFile(path).toString().toStdString(),
+                   "data:text/plain," + QUrl::toPercentEncoding(QString::fromUtf8(code)).toStdString()};
+        const TypeId loader = storage.typeId(storage.moduleId("QtQuick"), "Loader");
+        const TypeId repeater = storage.typeId(storage.moduleId("QtQuick"), "Repeater");
+        const auto make = [&](TypeId type, std::string_view name) {
+            ObjectCreationRequest request;
+            request.typeId = type;
+            request.placement = Placement::under(page);
+            request.displayName = Utils::ShortString(name);
+            return model.createObjects(request);
+        };
+        for (const std::string &source : sources) {
+            // A model takes any value, and the loader's source is bound to it.
+            const ObjectId holder = make(repeater, "Holder");
+            const PropertyId held{holder, storage.propertyDeclarationId(repeater, "model")};
+            model.setProperty(held, Utils::ShortString(source));
+            const ObjectId object = make(loader, "Loader");
+            for (auto [property, value] : {std::pair{"width", 50.0}, {"height", 50.0}})
+                model.setProperty(PropertyId{object, storage.propertyDeclarationId(loader, property)}, value);
+            bindings.push_back({PropertyId{object, storage.propertyDeclarationId(loader, "source")}, held});
+            holders.push_back(holder.internalId());
+            loaders.push_back(object.internalId());
+        }
+    }
+
+    // The model takes no such binding; another program writes it.
+    void changeFileBeforeStart() override
+    {
+        std::string sql;
+        for (const auto &[bound, to] : bindings)
+            sql += std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                               "VALUES ({}, {}, {}, 4, {});",
+                               bound.internalId(), bound.highPart(), bound.declarationId().internalId(),
+                               to.internalId());
+        ASSERT_TRUE(sqliteWrite(file, QString::fromStdString(sql)));
+    }
+
+    QTemporaryDir folder;
+    std::vector<std::string> sources;
+    std::vector<std::pair<PropertyId, PropertyId>> bindings;
+    std::vector<int> holders;
+    std::vector<int> loaders;
+};
+
+TEST_F(DesignCodeDoor, QmlTheFileNamesDoesNotRunAndTheFileKeepsIt)
+{
+    const QList<qint64> renderProcesses = program.renderProcesses();
+    // Drawn after the loaders: their pictures have come.
+    const int square = nextObjectId();
+    ASSERT_FALSE(apply(rectangle("Square", R"({"x":100,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
+                     .isError);
+    EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
+    for (std::size_t index = 0; index < loaders.size(); ++index) {
+        SCOPED_TRACE(sources[index].substr(0, 40));
+        EXPECT_NE(colourAt(loaders[index], 50, 50), "#ff0000");
+        const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", loaders[index]));
+        const QJsonObject source = node.result["tree"].toObject()["properties"].toObject()["source"].toObject();
+        EXPECT_EQ(source["property"].toString(), "model") << node.body;
+        EXPECT_EQ(source["object"].toInt(), holders[index]) << node.body;
+    }
+    // The holders keep the sources as written.
+    for (std::size_t index = 0; index < loaders.size(); ++index) {
+        const ToolAnswer held = call("get_node", std::format(R"({{"nodeId":{}}})", holders[index]));
+        EXPECT_EQ(held.result["tree"].toObject()["properties"].toObject()["model"].toString().toStdString(),
+                  sources[index])
+            << held.body;
+    }
+    EXPECT_EQ(program.renderProcesses(), renderProcesses);
+    program.saveScreen("agent-design-code.png");
+}
+
 // A text's markup may name a FIFO as its picture (an agent's text, a file
 // from elsewhere): the render processes would open it and wait for good, and
 // nothing made after it was ever drawn. The text is drawn without that
