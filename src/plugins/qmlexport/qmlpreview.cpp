@@ -7,6 +7,7 @@
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 #include <qmlpuppetcommunication/localfiles.h>
+#include <qmlpuppetcommunication/engineguards.h>
 #include <qmlpuppetcommunication/svgdrawing.h>
 #include <utils/theme/theme.h>
 
@@ -168,6 +169,10 @@ QmlPreviewDialog::QmlPreviewDialog(QTemporaryDir &&directory, QSize size, QWidge
     if (const Utils::Theme *theme = Utils::mavrenTheme())
         m_quickWidget->setClearColor(theme->color(Utils::Theme::Token_Basic_Black));
     m_quickWidget->engine()->addImportPath(m_directory.path());
+    // The export's own files load; QML a design names does not, and nothing
+    // it names is fetched from elsewhere, as on the canvas.
+    QmlPuppetCommunication::restrictToLocalFiles(*m_quickWidget->engine());
+    QmlPuppetCommunication::runOnlyOwnCode(*m_quickWidget->engine());
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quickWidget->setSource(QUrl::fromLocalFile(QDir(m_directory.path()).filePath("Preview.qml")));
 }

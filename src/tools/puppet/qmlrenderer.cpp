@@ -1,7 +1,6 @@
 #include "qmlrenderer.h"
 
-#include "instances/support/localonlynetwork.h"
-
+#include <qmlpuppetcommunication/engineguards.h>
 #include <qmlpuppetcommunication/localfiles.h>
 
 #include <QApplication>
@@ -145,7 +144,7 @@ void QmlRenderer::initQmlRunner()
     QQuickDesignerSupport::activateDesignerMode();
 
     m_engine = std::make_unique<QQmlEngine>();
-    restrictToLocalFiles(*m_engine);
+    QmlPuppetCommunication::restrictToLocalFiles(*m_engine);
     // Whatever a design names, by any of the ways Qt reads it.
     QmlPuppetCommunication::guardFileOpening();
     for (const QString &path : std::as_const(m_importPaths))

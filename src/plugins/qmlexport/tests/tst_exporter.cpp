@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <systemstorage/systemstorage.h>
+#include <testsupport/eventloop.h>
 #include <testsupport/fifo.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
@@ -40,6 +41,7 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -1221,6 +1223,104 @@ TEST_F(Exporter, APreviewShowsTextsNamingAFifoAnyWayWithoutItAndTheExportKeepsTh
     ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
     EXPECT_FALSE(dialog->quickWidget()->grabFramebuffer().isNull());
     EXPECT_FALSE(standIn.done()) << "the Preview opened the FIFO";
+}
+
+// A file written elsewhere may give a loader the address of QML of its
+// author's, in the file itself or beside it. The Preview runs the exported
+// design, which the program writes, in the program's own process: it shows
+// such a loader empty, and the export keeps the address.
+TEST_F(Exporter, APreviewRunsNoQmlTheFileNamesAndTheExportKeepsIt)
+{
+    const QByteArray code = "import QtQuick\nRectangle { anchors.fill: parent; color: \"red\" }\n";
+    const QString path = dir.filePath("Design.qml");
+    ASSERT_TRUE(TestSupport::writeFile(path, code));
+    const std::string addresses[] = {
+        QUrl::fromLocalFile(path).toString().toStdString(),
+        "data:text/plain," + QUrl::toPercentEncoding(QString::fromUtf8(code)).toStdString(),
+    };
+    const TypeId loaderType = storage().typeId(storage().moduleId("QtQuick"), "Loader");
+    ObjectId label;
+    std::vector<ObjectId> loaders;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = create(itemType, home, "Frame", 1);
+        model.setProperty(property(frame, "width"), 240.0);
+        model.setProperty(property(frame, "height"), 80.0);
+        label = create(textType, frame, "Label");
+        model.setProperty(property(label, "text"), std::string("x"));
+        for (std::size_t index = 0; index < std::size(addresses); ++index) {
+            const ObjectId loader = create(loaderType, frame, "Loader");
+            model.setProperty(property(loader, "x"), 120.0 * double(index));
+            model.setProperty(property(loader, "width"), 120.0);
+            model.setProperty(property(loader, "height"), 80.0);
+            loaders.push_back(loader);
+        }
+        model.setActivePage(home);
+    }
+    for (std::size_t index = 0; index < loaders.size(); ++index)
+        writeAddress(loaders[index], addresses[index], property(label, "text"));
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    std::string written;
+    for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
+        written += readFile(files.next());
+    for (const std::string &address : addresses)
+        EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << address << "\n" << written;
+
+    const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
+    const QImage drawn = dialog->quickWidget()->grabFramebuffer();
+    ASSERT_FALSE(drawn.isNull());
+    const QPoint corner((drawn.width() - 240) / 2, (drawn.height() - 80) / 2);
+    for (std::size_t index = 0; index < loaders.size(); ++index)
+        EXPECT_NE(drawn.pixelColor(corner + QPoint(60 + 120 * int(index), 40)), QColor(Qt::red)) << addresses[index];
+}
+
+// A file written elsewhere may give a picture a remote address, in the
+// file itself or by a binding. The canvas shows it missing; the Preview
+// showed it fetched, telling the file's author when and where it was
+// opened. It fetches nothing from elsewhere now, and the export keeps it.
+TEST_F(Exporter, APreviewFetchesNothingFromElsewhereAndTheExportKeepsTheAddress)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const std::string address = std::format("http://127.0.0.1:{}/remote.png", listener.serverPort());
+    ObjectId label, picture;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = create(itemType, home, "Frame", 1);
+        model.setProperty(property(frame, "width"), 240.0);
+        model.setProperty(property(frame, "height"), 80.0);
+        label = create(textType, frame, "Label");
+        model.setProperty(property(label, "text"), std::string("x"));
+        picture = create(imageType, frame, "Picture");
+        model.setActivePage(home);
+    }
+    writeAddress(picture, address, property(label, "text"));
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    std::string written;
+    for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
+        written += readFile(files.next());
+    EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << written;
+
+    const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
+    // The picture has had its answer (status Error): it failed without one
+    // from elsewhere.
+    QObject *image = nullptr;
+    for (QObject *item : dialog->quickWidget()->rootObject()->findChildren<QObject *>()) {
+        if (item->inherits("QQuickImage"))
+            image = item;
+    }
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return image->property("status").toInt() == 3; }, 10000))
+        << image->property("status").toInt();
+    EXPECT_FALSE(listener.waitForNewConnection(0)) << "the Preview sent a request";
 }
 
 // A relative address is taken from the folder of the exported file that

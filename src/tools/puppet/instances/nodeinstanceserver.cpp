@@ -4,13 +4,12 @@
 #include "instances/support/designercustomobjectdatafork.h"
 #include "instances/support/dummycontextobject.h"
 #include "instances/families/itemnodeinstance.h"
-#include "instances/support/localonlynetwork.h"
-#include "instances/support/owncodeonly.h"
 #include "objectcreation.h"
 #include "instances/base/objectnodeinstance.h"
 #include "instances/support/projectfileenginehandler.h"
 
 #include <qmlpuppetcommunication/localfiles.h>
+#include <qmlpuppetcommunication/engineguards.h>
 #include <qmlpuppetcommunication/svgdrawing.h>
 
 #include <QChildEvent>
@@ -261,8 +260,8 @@ void NodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::Crea
     m_renderControl->initialize();
 
     m_engine = std::make_unique<QQmlEngine>();
-    restrictToLocalFiles(*m_engine);
-    runOnlyOwnCode(*m_engine);
+    QmlPuppetCommunication::restrictToLocalFiles(*m_engine);
+    QmlPuppetCommunication::runOnlyOwnCode(*m_engine);
     // Whatever a design names, by any of the ways Qt reads it.
     QmlPuppetCommunication::guardFileOpening();
     m_engine->addImageProvider(QStringLiteral("assets"), new AssetImageProvider(m_imageTable));

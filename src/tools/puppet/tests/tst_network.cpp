@@ -1,6 +1,6 @@
 #include "stageharness.h"
 
-#include <instances/support/localonlynetwork.h>
+#include <qmlpuppetcommunication/engineguards.h>
 #include <testsupport/fifo.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
@@ -187,7 +187,7 @@ TEST(LocalOnlyNetwork, RemoteImagesFailWithoutARequestAndLocalOnesLoad)
         ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
         QQmlEngine engine;
         if (restricted)
-            ZizIdozivez::restrictToLocalFiles(engine);
+            QmlPuppetCommunication::restrictToLocalFiles(engine);
         QQmlComponent component(&engine);
         component.setData(QStringLiteral("import QtQuick\n"
                                          "Item {\n"

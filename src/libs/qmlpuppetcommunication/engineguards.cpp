@@ -1,20 +1,67 @@
-#include "owncodeonly.h"
+#include "engineguards.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QResource>
 #include <QUrl>
 
 #include <algorithm>
 
-namespace ZizIdozivez {
+namespace QmlPuppetCommunication {
 
 namespace {
 
-// Never a file: the project file engine handler leaves this prefix alone.
+bool isLocal(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return url.isLocalFile() || scheme == QLatin1String("qrc") || scheme == QLatin1String("data");
+}
+
+class LocalOnlyNetworkAccessManager : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *outgoingData) override
+    {
+        if (isLocal(request.url()))
+            return QNetworkAccessManager::createRequest(operation, request, outgoingData);
+        // A request without an address fails at once, without a look-up and
+        // without a connection: the item shows the resource as missing.
+        QNetworkRequest refused(request);
+        refused.setUrl(QUrl());
+        return QNetworkAccessManager::createRequest(operation, refused, nullptr);
+    }
+};
+
+class LocalOnlyNetworkAccessManagerFactory : public QQmlNetworkAccessManagerFactory
+{
+public:
+    QNetworkAccessManager *create(QObject *parent) override
+    {
+        auto *manager = new LocalOnlyNetworkAccessManager(parent);
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        return manager;
+    }
+};
+
+// Owned by the engine, which takes no ownership of its factory.
+class FactoryHolder : public QObject
+{
+public:
+    using QObject::QObject;
+    LocalOnlyNetworkAccessManagerFactory factory;
+};
+
+// Never a file: the render processes' mapping of resource names onto the
+// project leaves this prefix alone.
 const QUrl refused(QStringLiteral("qrc:/stageplugin/refused"));
 
 class OwnCodeOnly final : public QObject, public QQmlAbstractUrlInterceptor
@@ -23,7 +70,7 @@ public:
     explicit OwnCodeOnly(QQmlEngine &engine)
         : QObject(&engine)
     {
-        // The folders as the engine starts with them, before any design.
+        // The folders the engine imports from now, before any design.
         QStringList places = engine.importPathList();
         places << QLibraryInfo::path(QLibraryInfo::QmlImportsPath) << QCoreApplication::applicationDirPath();
         for (const QString &place : std::as_const(places)) {
@@ -65,9 +112,15 @@ private:
 
 } // namespace
 
+void restrictToLocalFiles(QQmlEngine &engine)
+{
+    auto *holder = new FactoryHolder(&engine);
+    engine.setNetworkAccessManagerFactory(&holder->factory);
+}
+
 void runOnlyOwnCode(QQmlEngine &engine)
 {
     engine.addUrlInterceptor(new OwnCodeOnly(engine));
 }
 
-} // namespace ZizIdozivez
+} // namespace QmlPuppetCommunication
