@@ -161,6 +161,25 @@ protected:
         exporter.exportProject();
     }
 
+    // Every QML file an export to the folder writes, one after the other.
+    std::string exportedQml(const QString &folder)
+    {
+        exportTo(folder);
+        std::string written;
+        for (QDirIterator files(folder, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
+            written += readFile(files.next());
+        return written;
+    }
+
+    // A frame of 240 by 80 on the page, inside the caller's transaction.
+    ObjectId frameOf(PageId page)
+    {
+        const ObjectId frame = create(itemType, page, "Frame", 1);
+        model.setProperty(property(frame, "width"), 240.0);
+        model.setProperty(property(frame, "height"), 80.0);
+        return frame;
+    }
+
     // The Preview's dialog shown with the software renderer, ready to grab;
     // null when no preview is written.
     std::unique_ptr<QmlPreviewDialog> shownPreview()
@@ -1139,9 +1158,7 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
-        const ObjectId frame = create(itemType, home, "Frame", 1);
-        model.setProperty(property(frame, "width"), 240.0);
-        model.setProperty(property(frame, "height"), 80.0);
+        const ObjectId frame = frameOf(home);
         label = create(textType, frame, "Label");
         model.setProperty(property(label, "text"), text);
         for (int index = 0; index < 4; ++index)
@@ -1152,11 +1169,7 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
                                      fifo.toStdString(), "/dev/stdin", multiplying.toStdString()};
     for (std::size_t index = 0; index < pictures.size(); ++index)
         writeAddress(pictures[index], addresses[index], property(label, "text"));
-    const QString out = dir.filePath("out");
-    exportTo(out);
-    std::string written;
-    for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
-        written += readFile(files.next());
+    const std::string written = exportedQml(dir.filePath("out"));
     for (const std::string address : {"<img src=\\\"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
                                       "source: \"" + QUrl::fromLocalFile(QString::fromUtf8(fifo)).toString().toStdString(),
                                       "source: \"" + fifo.toStdString(), std::string("source: \"/dev/stdin"),
@@ -1192,9 +1205,7 @@ TEST_F(Exporter, APreviewShowsTextsNamingAFifoAnyWayWithoutItAndTheExportKeepsTh
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
-        const ObjectId frame = create(itemType, home, "Frame", 1);
-        model.setProperty(property(frame, "width"), 240.0);
-        model.setProperty(property(frame, "height"), 80.0);
+        const ObjectId frame = frameOf(home);
         for (const std::string &text : texts) {
             const ObjectId label = create(textType, frame, "Label");
             model.setProperty(property(label, "text"), text);
@@ -1208,11 +1219,7 @@ TEST_F(Exporter, APreviewShowsTextsNamingAFifoAnyWayWithoutItAndTheExportKeepsTh
         }
         model.setActivePage(home);
     }
-    const QString out = dir.filePath("out");
-    exportTo(out);
-    std::string written;
-    for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
-        written += readFile(files.next());
+    const std::string written = exportedQml(dir.filePath("out"));
     for (const std::string &text : texts) {
         const std::string quoted = QString::fromStdString(text).replace("\"", "\\\"").toStdString();
         EXPECT_NE(written.find(quoted), std::string::npos) << quoted << "\n" << written;
@@ -1244,9 +1251,7 @@ TEST_F(Exporter, APreviewRunsNoQmlTheFileNamesAndTheExportKeepsIt)
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
-        const ObjectId frame = create(itemType, home, "Frame", 1);
-        model.setProperty(property(frame, "width"), 240.0);
-        model.setProperty(property(frame, "height"), 80.0);
+        const ObjectId frame = frameOf(home);
         label = create(textType, frame, "Label");
         model.setProperty(property(label, "text"), std::string("x"));
         for (std::size_t index = 0; index < std::size(addresses); ++index) {
@@ -1260,11 +1265,7 @@ TEST_F(Exporter, APreviewRunsNoQmlTheFileNamesAndTheExportKeepsIt)
     }
     for (std::size_t index = 0; index < loaders.size(); ++index)
         writeAddress(loaders[index], addresses[index], property(label, "text"));
-    const QString out = dir.filePath("out");
-    exportTo(out);
-    std::string written;
-    for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
-        written += readFile(files.next());
+    const std::string written = exportedQml(dir.filePath("out"));
     for (const std::string &address : addresses)
         EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << address << "\n" << written;
 
@@ -1291,20 +1292,14 @@ TEST_F(Exporter, APreviewFetchesNothingFromElsewhereAndTheExportKeepsTheAddress)
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
-        const ObjectId frame = create(itemType, home, "Frame", 1);
-        model.setProperty(property(frame, "width"), 240.0);
-        model.setProperty(property(frame, "height"), 80.0);
+        const ObjectId frame = frameOf(home);
         label = create(textType, frame, "Label");
         model.setProperty(property(label, "text"), std::string("x"));
         picture = create(imageType, frame, "Picture");
         model.setActivePage(home);
     }
     writeAddress(picture, address, property(label, "text"));
-    const QString out = dir.filePath("out");
-    exportTo(out);
-    std::string written;
-    for (QDirIterator files(out, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
-        written += readFile(files.next());
+    const std::string written = exportedQml(dir.filePath("out"));
     EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << written;
 
     const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
