@@ -7,6 +7,7 @@
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <qmlmodelintegration/scripterrors.h>
+#include <qmlpuppetcommunication/engineguards.h>
 #include <uicomponents/designertheme.h>
 
 #include <QDir>
@@ -79,6 +80,9 @@ void ZizIdozivezBasePlugin::initialize(const QStringList &)
     const std::unique_ptr<ZizIdozivezBasePluginPrivate> previous(std::exchange(d, data.release()));
 
     addBuildTreeImportPath(*d->engine);
+    // The panels show what a design holds, a text's markup in the rich-text
+    // editor among it; no picture it names is fetched from elsewhere.
+    QmlPuppetCommunication::restrictToLocalFiles(*d->engine);
     UIComponents::Theme::setConstantsEngine(d->engine.get());
     // The interface fonts load here, before any panel's window exists: each
     // font added later marks every Qt Quick window for a full text relayout

@@ -4,15 +4,20 @@
 #include <zizidozivezbase/dravikquickutils.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
+#include <QImage>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <QtPlugin>
+#include <testsupport/eventloop.h>
 #include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
@@ -54,6 +59,41 @@ protected:
 TEST_F(ModulesAlreadyImported, BuildTreeModulesAreNotAddedTwice)
 {
     EXPECT_EQ(ZizIdozivezBasePlugin::qmlEngine()->importPathList().count(modulesDirectory()), 1);
+}
+
+// The panels show what a design holds: a text's markup in the rich-text
+// editor may name a remote picture (an agent's text, a file from
+// elsewhere), which would tell its author when and where it was opened.
+// The shared engine fetches nothing from elsewhere; local pictures load.
+TEST_F(PanelHost, TheSharedEngineFetchesNothingFromElsewhere)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    QTemporaryDir folder;
+    QImage local(4, 4, QImage::Format_ARGB32);
+    local.fill(Qt::blue);
+    const QString localPath = folder.filePath(QStringLiteral("local.png"));
+    ASSERT_TRUE(local.save(localPath));
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    QQmlComponent component(ZizIdozivezBasePlugin::qmlEngine());
+    component.setData(QStringLiteral("import QtQuick\n"
+                                     "Item {\n"
+                                     "    property alias remote: remote.status\n"
+                                     "    property alias local: local.status\n"
+                                     "    Image { id: remote; source: \"%1picture.png\" }\n"
+                                     "    Image { id: local; source: \"%2\" }\n"
+                                     "    TextEdit { textFormat: TextEdit.RichText; text: '<img src=\"%1markup.png\">' }\n"
+                                     "}\n")
+                          .arg(remote, QUrl::fromLocalFile(localPath).toString())
+                          .toUtf8(),
+                      QUrl());
+    const std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    // Each picture has had its answer: the remote one failed without a
+    // request, the local one loaded.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return root->property("remote").toInt() == 3; }, 10000));
+    EXPECT_EQ(root->property("local").toInt(), 1);
+    EXPECT_FALSE(listener.waitForNewConnection(0)) << "the panels' engine sent a request";
 }
 
 TEST_F(PanelHost, ScreenContainingAPoint)
