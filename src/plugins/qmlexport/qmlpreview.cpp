@@ -6,8 +6,8 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
-#include <qmlpuppetcommunication/localfiles.h>
 #include <qmlpuppetcommunication/engineguards.h>
+#include <qmlpuppetcommunication/localfiles.h>
 #include <qmlpuppetcommunication/svgdrawing.h>
 #include <utils/theme/theme.h>
 

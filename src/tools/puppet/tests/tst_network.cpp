@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 #include <sys/stat.h>
 
 using namespace PuppetTesting;
@@ -22,9 +25,47 @@ using namespace QmlPuppetCommunication;
 
 namespace {
 
+// A render process of either mode, and what it has told of an instance.
+class ModeStage : public StageFixture, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    // Whether an image of the instance come so far holds a pixel of that colour.
+    bool shows(std::int32_t instance, const QColor &colour)
+    {
+        for (const MessageFrame &frame : frames()) {
+            const auto *image = std::get_if<ImageRendered>(&frame.message);
+            if (!image || image->instanceId != instance)
+                continue;
+            const QImage pixels = image->image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < pixels.height(); ++y) {
+                for (int x = 0; x < pixels.width(); ++x) {
+                    if (pixels.pixelColor(x, y) == colour)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The implicit sizes reported for the instance so far, in order.
+    std::vector<QSizeF> implicitSizes(std::int32_t instance)
+    {
+        std::vector<QSizeF> sizes;
+        for (const MessageFrame &frame : frames()) {
+            if (const auto *changed = std::get_if<InformationChanged>(&frame.message)) {
+                for (const InstanceInformation &information : changed->information) {
+                    if (information.instanceId == instance)
+                        sizes.push_back(information.information.implicitSize);
+                }
+            }
+        }
+        return sizes;
+    }
+};
+
 // A project's rich text names a remote image next to a local one: neither
 // render process may reach out, and the local image still shows.
-class RemoteImages : public StageFixture, public ::testing::WithParamInterface<const char *>
+class RemoteImages : public ModeStage
 {
 protected:
     void SetUp() override
@@ -76,24 +117,8 @@ protected:
     bool showsLocalImage(std::int32_t instance)
     {
         return Harness::waitFor([&] {
-            for (const MessageFrame &frame : frames()) {
-                if (const auto *image = std::get_if<ImageRendered>(&frame.message); image && image->instanceId == instance) {
-                    const QImage pixels = image->image.convertToFormat(QImage::Format_ARGB32);
-                    for (int y = 0; y < pixels.height(); ++y) {
-                        for (int x = 0; x < pixels.width(); ++x) {
-                            if (pixels.pixelColor(x, y) == QColor(Qt::blue))
-                                return true;
-                        }
-                    }
-                }
-                if (const auto *changed = std::get_if<InformationChanged>(&frame.message)) {
-                    for (const InstanceInformation &information : changed->information) {
-                        if (information.instanceId == instance && information.information.implicitSize.width() >= 40)
-                            return true;
-                    }
-                }
-            }
-            return false;
+            return shows(instance, QColor(Qt::blue))
+                   || std::ranges::any_of(implicitSizes(instance), [](const QSizeF &size) { return size.width() >= 40; });
         });
     }
 
@@ -218,7 +243,7 @@ namespace {
 
 // A project comes from anyone, and the render processes follow no binding:
 // no QML a design names runs in them, however it names it.
-class DesignCode : public StageFixture, public ::testing::WithParamInterface<const char *>
+class DesignCode : public ModeStage
 {
 protected:
     void SetUp() override
@@ -227,37 +252,11 @@ protected:
         startStage(QString::fromLatin1(GetParam()));
     }
 
-    // Whether an image of the instance come so far holds a pixel of that colour.
-    bool shows(std::int32_t instance, const QColor &colour)
-    {
-        for (const MessageFrame &frame : frames()) {
-            const auto *image = std::get_if<ImageRendered>(&frame.message);
-            if (!image || image->instanceId != instance)
-                continue;
-            const QImage pixels = image->image.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < pixels.height(); ++y) {
-                for (int x = 0; x < pixels.width(); ++x) {
-                    if (pixels.pixelColor(x, y) == colour)
-                        return true;
-                }
-            }
-        }
-        return false;
-    }
-
     // The implicit size last reported for the instance.
     QSizeF implicitSize(std::int32_t instance)
     {
-        QSizeF size;
-        for (const MessageFrame &frame : frames()) {
-            if (const auto *changed = std::get_if<InformationChanged>(&frame.message)) {
-                for (const InstanceInformation &information : changed->information) {
-                    if (information.instanceId == instance)
-                        size = information.information.implicitSize;
-                }
-            }
-        }
-        return size;
+        const std::vector<QSizeF> sizes = implicitSizes(instance);
+        return sizes.empty() ? QSizeF() : sizes.back();
     }
 
     QTemporaryDir folder;
