@@ -1,5 +1,7 @@
 #include "engineguards.h"
 
+#include "localfiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -121,6 +123,7 @@ void restrictToLocalFiles(QQmlEngine &engine)
 void runOnlyOwnCode(QQmlEngine &engine)
 {
     engine.addUrlInterceptor(new OwnCodeOnly(engine));
+    refuseWorkersScripts();
 }
 
 } // namespace QmlPuppetCommunication

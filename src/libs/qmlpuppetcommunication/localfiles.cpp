@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 
 #include <QtCore/private/qabstractfileengine_p.h>
@@ -11,11 +12,24 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <vector>
 
 namespace QmlPuppetCommunication {
 
 namespace {
+
+std::atomic<bool> workersRefused{false};
+
+// Qt reads a worker's script on a loader thread of the workers' engine,
+// which that engine's thread makes.
+bool isReadForAWorker()
+{
+    if (!workersRefused.load(std::memory_order_relaxed))
+        return false;
+    const QThread *maker = QThread::currentThread()->thread();
+    return maker && maker->inherits("QQuickWorkerScriptEngine");
+}
 
 class GuardedFileEngine final : public QFSFileEngine
 {
@@ -24,6 +38,10 @@ public:
 
     bool open(QIODevice::OpenMode mode, std::optional<QFile::Permissions> permissions) override
     {
+        if (isReadForAWorker()) {
+            setError(QFile::OpenError, QStringLiteral("Not opened: a worker's script"));
+            return false;
+        }
         // Looked at again here: the file may have been replaced since.
         const QByteArray path = QFile::encodeName(fileName(QAbstractFileEngine::DefaultName));
         if (isWaitedOnWhenOpened(path)) {
@@ -66,6 +84,12 @@ std::unique_ptr<QAbstractFileEngine> guardedFileEngine(const QString &path)
 void guardFileOpening()
 {
     static const FileOpeningGuard guard;
+}
+
+void refuseWorkersScripts()
+{
+    guardFileOpening();
+    workersRefused.store(true, std::memory_order_relaxed);
 }
 
 bool isWaitedOnWhenOpened(const QByteArray &path)

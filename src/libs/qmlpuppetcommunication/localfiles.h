@@ -35,6 +35,11 @@ QString withoutPicturesWaitedOn(const QString &text);
 // relative to any folder.
 void guardFileOpening();
 
+// The same guard, and from then on no worker's script is read in this
+// process: Qt reads one by its name on a thread of the workers' own, past
+// any engine's interceptor. Every other reader opens its files as before.
+void refuseWorkersScripts();
+
 // The engine through which the guard opens a file at the path: for a handler
 // of its own that maps names onto files, which Qt then asks no other handler
 // about.

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QLibraryInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -45,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <format>
 #include <fstream>
 #include <functional>
@@ -1277,6 +1279,74 @@ TEST_F(Exporter, APreviewRunsNoQmlTheFileNamesAndTheExportKeepsIt)
     const QPoint corner((drawn.width() - 240) / 2, (drawn.height() - 80) / 2);
     for (std::size_t index = 0; index < loaders.size(); ++index)
         EXPECT_NE(drawn.pixelColor(corner + QPoint(60 + 120 * int(index), 40)), QColor(Qt::red)) << addresses[index];
+}
+
+namespace {
+// What Qt told from any thread while a test ran.
+QMutex toldLock;
+QStringList told;
+void keepTold(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    const QMutexLocker locker(&toldLock);
+    told.append(message);
+}
+bool toldSomething(QStringView part)
+{
+    const QMutexLocker locker(&toldLock);
+    return std::ranges::any_of(told, [&](const QString &message) { return message.contains(part); });
+}
+} // namespace
+
+// A worker's script, which a file written elsewhere names, would run in the
+// program for as long as the Preview is open, as a script or as a module.
+// Neither does; the export keeps their addresses.
+TEST_F(Exporter, APreviewRunsNoScriptOfAWorkerTheFileNamesAndTheExportKeepsIt)
+{
+    std::vector<std::string> addresses;
+    for (const char *name : {"script.js", "module.mjs"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(TestSupport::writeFile(path, QByteArray("console.log(\"the design's ") + name + " ran\");\n"));
+        addresses.push_back(QUrl::fromLocalFile(path).toString().toStdString());
+    }
+    const TypeId workerType = storage().typeId(storage().moduleId("QtQml.WorkerScript"), "WorkerScript");
+    ObjectId label;
+    std::vector<ObjectId> workers;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = frameOf(home);
+        label = create(textType, frame, "Label");
+        model.setProperty(property(label, "text"), std::string("x"));
+        for (std::size_t index = 0; index < addresses.size(); ++index)
+            workers.push_back(create(workerType, frame, "Worker"));
+        model.setActivePage(home);
+    }
+    for (std::size_t index = 0; index < workers.size(); ++index)
+        writeAddress(workers[index], addresses[index], property(label, "text"));
+    const std::string written = exportedQml(dir.filePath("out"));
+    for (const std::string &address : addresses)
+        EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << address << "\n" << written;
+
+    {
+        const QMutexLocker locker(&toldLock);
+        told.clear();
+    }
+    const QtMessageHandler before = qInstallMessageHandler(keepTold);
+    const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
+    // Each script runs, or its worker tells that it could not read it.
+    const bool answered = TestSupport::waitUntil([] {
+        return (toldSomething(u"script.js") || toldSomething(u"the design's script.js ran"))
+               && (toldSomething(u"module.mjs") || toldSomething(u"the design's module.mjs ran"));
+    });
+    qInstallMessageHandler(before);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
+    const std::string all = [] {
+        const QMutexLocker locker(&toldLock);
+        return told.join(u'\n').toStdString();
+    }();
+    EXPECT_TRUE(answered) << all;
+    EXPECT_FALSE(toldSomething(u" ran")) << all;
 }
 
 // A file written elsewhere may give a picture a remote address, in the
