@@ -864,7 +864,9 @@ TEST_F(RenderServer, ShapesAlikeAndShapesDifferingInOneValueEachLookAsTheirTwinC
 // the canvas shows with the rest added to it.
 TEST_F(RenderServer, AChangeDuringALargeScenesImagesIsDrawnBeforeTheRestOfThePage)
 {
-    constexpr int count = 3000;
+    // Many more than a fast machine draws in the first slice of the images
+    // (some 2,000), after which the change is read.
+    constexpr int count = 20000;
     constexpr int shown = 20;
     for (const bool added : {false, true}) {
         SCOPED_TRACE(added ? "added to a scene of the shown" : "one scene");
