@@ -123,7 +123,7 @@ void restrictToLocalFiles(QQmlEngine &engine)
 void runOnlyOwnCode(QQmlEngine &engine)
 {
     engine.addUrlInterceptor(new OwnCodeOnly(engine));
-    refuseWorkersScripts();
+    refuseCodeInFiles();
 }
 
 } // namespace QmlPuppetCommunication

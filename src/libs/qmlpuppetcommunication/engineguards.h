@@ -24,8 +24,9 @@ void restrictToLocalFiles(QQmlEngine &engine);
 // module folders only from Qt's own modules, this program's own resources
 // and the folders it imports from when this is called (the Preview's export
 // among them); anything else a design names (a loader's source, a QML file
-// beside the project) loads as a missing file would. No worker's script is
-// read in the process from then on, whichever engine's worker asks.
+// beside the project) loads as a missing file would. No worker's script nor
+// shader is read from a file in the process from then on, whichever engine
+// asks.
 void runOnlyOwnCode(QQmlEngine &engine);
 
 } // namespace QmlPuppetCommunication

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
+#include <rhi/qshader.h>
 
 #include <QtCore/private/qabstractfileengine_p.h>
 #include <QtCore/private/qfsfileengine_p.h>
@@ -19,13 +20,16 @@ namespace QmlPuppetCommunication {
 
 namespace {
 
-std::atomic<bool> workersRefused{false};
+std::atomic<bool> codeRefused{false};
+
+// A longer file that begins as a shader does is taken for one unread.
+constexpr qint64 longestShader = 16 << 20;
 
 // Qt reads a worker's script on a loader thread of the workers' engine,
 // which that engine's thread makes.
 bool isReadForAWorker()
 {
-    if (!workersRefused.load(std::memory_order_relaxed))
+    if (!codeRefused.load(std::memory_order_relaxed))
         return false;
     const QThread *maker = QThread::currentThread()->thread();
     return maker && maker->inherits("QQuickWorkerScriptEngine");
@@ -55,7 +59,36 @@ public:
                 return false;
             }
         }
-        return QFSFileEngine::open(mode, permissions);
+        if (!QFSFileEngine::open(mode, permissions))
+            return false;
+        const bool reads = (mode & QIODevice::ReadOnly) && !(mode & QIODevice::WriteOnly);
+        if (reads && codeRefused.load(std::memory_order_relaxed) && holdsShader()) {
+            close();
+            setError(QFile::OpenError, QStringLiteral("Not opened: a shader"));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // A shader effect's shader as Qt Quick reads it from a file: compressed,
+    // its length first. Told by its first bytes before it is read whole.
+    bool holdsShader()
+    {
+        char head[6];
+        const bool compressed = read(head, sizeof head) == qint64(sizeof head) && uchar(head[4]) == 0x78
+                                && ((uchar(head[4]) << 8) | uchar(head[5])) % 31 == 0;
+        bool shader = false;
+        if (compressed) {
+            const qint64 length = size();
+            shader = length > longestShader;
+            if (!shader && seek(0)) {
+                QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+                shader = read(bytes.data(), length) == length && QShader::fromSerialized(bytes).isValid();
+            }
+        }
+        seek(0);
+        return shader;
     }
 };
 
@@ -86,10 +119,10 @@ void guardFileOpening()
     static const FileOpeningGuard guard;
 }
 
-void refuseWorkersScripts()
+void refuseCodeInFiles()
 {
     guardFileOpening();
-    workersRefused.store(true, std::memory_order_relaxed);
+    codeRefused.store(true, std::memory_order_relaxed);
 }
 
 bool isWaitedOnWhenOpened(const QByteArray &path)

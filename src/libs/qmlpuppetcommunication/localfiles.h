@@ -35,10 +35,12 @@ QString withoutPicturesWaitedOn(const QString &text);
 // relative to any folder.
 void guardFileOpening();
 
-// The same guard, and from then on no worker's script is read in this
-// process: Qt reads one by its name on a thread of the workers' own, past
-// any engine's interceptor. Every other reader opens its files as before.
-void refuseWorkersScripts();
+// The same guard, and from then on no file a design names runs as code in
+// this process: no worker's script is read (Qt reads one by its name on a
+// thread of the workers' own, past any engine's interceptor), nor a shader
+// (Qt Quick reads a shader effect's by its name, as it reads a picture).
+// Qt's own resources and every other file open as before.
+void refuseCodeInFiles();
 
 // The engine through which the guard opens a file at the path: for a handler
 // of its own that maps names onto files, which Qt then asks no other handler

@@ -4,6 +4,7 @@
 #include <testsupport/fifo.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
+#include <testsupport/shaderbytes.h>
 
 #include <QColor>
 #include <QFile>
@@ -316,3 +317,34 @@ TEST_P(DesignCode, QmlADesignNamesDoesNotRunAndQtsOwnLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcesses, DesignCode, ::testing::Values("rendermode", "editormode"));
+
+// A shader effect runs the shaders its file names: code of a design's author,
+// which may hold the render process for good, and nothing after it would be
+// drawn. Neither runs; what follows is drawn.
+TEST_P(DesignCode, ShadersADesignNamesDoNotRunAndWhatFollowsIsDrawn)
+{
+    std::vector<std::string> shaders;
+    for (const bool spins : {false, true}) {
+        const QString path = folder.filePath(spins ? QStringLiteral("spin.frag.qsb") : QStringLiteral("red.frag.qsb"));
+        ASSERT_TRUE(TestSupport::writeFile(path, TestSupport::fragmentShaderBytes(spins)));
+        shaders.push_back(QUrl::fromLocalFile(path).toString().toStdString());
+    }
+    const std::int32_t item = builtInType("QtQuick", "Item");
+    const std::int32_t effect = builtInType("QtQuick", "ShaderEffect");
+    RectangleIds ids;
+    SceneBuilder builder;
+    std::int32_t id = 0;
+    for (const std::string &shader : shaders) {
+        builder.add(++id, effect).set(id, propertyOf(effect, "fragmentShader"), shader);
+        builder.set(id, propertyOf(item, "width"), 40.0).set(id, propertyOf(item, "height"), 20.0);
+    }
+    const std::int32_t square = ++id;
+    builder.add(square, ids.rectangle).set(square, ids.width, 10.0).set(square, ids.height, 10.0);
+    builder.set(square, ids.color, QColor(Qt::green));
+    send(builder.scene);
+    ASSERT_TRUE(synchronized());
+    if (QString::fromLatin1(GetParam()) == QLatin1String("rendermode")) {
+        ASSERT_TRUE(Harness::waitFor([&] { return shows(square, QColor(Qt::green)); }));
+        EXPECT_FALSE(shows(1, QColor(Qt::red)));
+    }
+}

@@ -11,6 +11,7 @@
 #include <testsupport/fifo.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
+#include <testsupport/shaderbytes.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1975,6 +1976,89 @@ TEST_F(DesignCodeDoor, QmlTheFileNamesDoesNotRunAndTheFileKeepsIt)
     }
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
     program.saveScreen("agent-design-code.png");
+}
+
+// A project another program wrote gives shader effects shaders of its
+// author's as texts: one that fills with red, and one that holds whatever
+// draws it for good. The open leaves such a text unset for the canvas, but
+// the export writes it as the file holds it, and the Preview, which draws in
+// the program itself, ran both: the program froze for good. No such shader
+// runs now; the file keeps their addresses.
+class DesignShaderDoor : public AgentDoor
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        const TypeId item = storage.typeId(storage.moduleId("QtQuick"), "Item");
+        const TypeId effect = storage.typeId(storage.moduleId("QtQuick"), "ShaderEffect");
+        const auto make = [&](TypeId type, Placement placement, double x) {
+            ObjectCreationRequest request;
+            request.typeId = type;
+            request.placement = placement;
+            request.displayName = Utils::ShortString(type == item ? "Frame" : "Effect");
+            request.kind = type == item ? 1 : 0;
+            const ObjectId made = model.createObjects(request);
+            for (auto [property, value] : {std::pair{"x", x}, {"width", 50.0}, {"height", 50.0}})
+                model.setProperty(PropertyId{made, storage.propertyDeclarationId(type, property)}, value);
+            return made;
+        };
+        // The Preview shows the page's first layer.
+        const ObjectId holder = make(item, Placement::under(page), 0);
+        model.setProperty(PropertyId{holder, storage.propertyDeclarationId(item, "width")}, 100.0);
+        for (const bool spins : {false, true}) {
+            const QString path = folder.filePath(spins ? "spin.frag.qsb" : "red.frag.qsb");
+            if (!TestSupport::writeFile(path, TestSupport::fragmentShaderBytes(spins)))
+                throw std::runtime_error("no shader file");
+            const ObjectId made = make(effect, Placement::under(holder), spins ? 50 : 0);
+            shaders.push_back({PropertyId{made, storage.propertyDeclarationId(effect, "fragmentShader")},
+                               QUrl::fromLocalFile(path).toString().toStdString()});
+        }
+    }
+
+    // The model keeps no text in an address; another program writes it.
+    void changeFileBeforeStart() override
+    {
+        std::string sql;
+        for (const auto &[shader, address] : shaders)
+            sql += std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                               "VALUES ({}, {}, {}, 3, '{}');",
+                               shader.internalId(), shader.highPart(), shader.declarationId().internalId(), address);
+        ASSERT_TRUE(sqliteWrite(file, QString::fromStdString(sql)));
+    }
+
+    QTemporaryDir folder;
+    std::vector<std::pair<PropertyId, std::string>> shaders;
+};
+
+TEST_F(DesignShaderDoor, AShaderTheFileNamesRunsNeitherInThePreviewNorOnTheCanvas)
+{
+    const QList<qint64> renderProcesses = program.renderProcesses();
+    // Drawn after the effects.
+    const int square = nextObjectId();
+    ASSERT_FALSE(apply(rectangle("Square", R"({"x":200,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
+                     .isError);
+    EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
+    EXPECT_NE(colourAt(int(shaders.front().first.highPart()), 50, 50), "#ff0000");
+    for (const auto &[shader, address] : shaders) {
+        const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", shader.highPart()));
+        EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["fragmentShader"].toString().toStdString(),
+                  address)
+            << node.body;
+    }
+    EXPECT_EQ(program.renderProcesses(), renderProcesses);
+
+    program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
+    QStringList preview;
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return !(preview = program.windows("^QML Preview$")).isEmpty(); }));
+    // The program still answers with the Preview shown, and the Preview
+    // closes.
+    ASSERT_TRUE(client.connect(port, 120));
+    EXPECT_TRUE(call("get_pages", "{}").answered);
+    program.saveScreen("agent-design-shader-preview.png");
+    program.keyTo(preview.first(), {"Escape"});
+    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return program.windows("^QML Preview$").isEmpty(); }));
 }
 
 // A text's markup may name a FIFO as its picture (an agent's text, a file
