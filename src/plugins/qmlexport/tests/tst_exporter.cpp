@@ -51,6 +51,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include <sys/stat.h>
 
@@ -125,6 +126,35 @@ protected:
         write.write(source.internalId(), source.nodeId().internalId(), source.declarationId().internalId(), address,
                     text.internalId());
     }
+    // Objects of the type in the Home page's frame, each set up by `place`
+    // and holding its address as a text in its source, as another program
+    // writes it; the export writes each address as it stands.
+    std::vector<ObjectId> objectsNaming(TypeId type, std::string_view name, std::span<const std::string> addresses,
+                                        const std::function<void(ObjectId, std::size_t)> &place = {})
+    {
+        ObjectId label;
+        std::vector<ObjectId> objects;
+        {
+            ProjectModelTransaction transaction{model, "Edit"};
+            const PageId home = page("Home");
+            const ObjectId frame = frameOf(home);
+            label = create(textType, frame, "Label");
+            model.setProperty(property(label, "text"), std::string("x"));
+            for (std::size_t index = 0; index < addresses.size(); ++index) {
+                objects.push_back(create(type, frame, name));
+                if (place)
+                    place(objects.back(), index);
+            }
+            model.setActivePage(home);
+        }
+        for (std::size_t index = 0; index < objects.size(); ++index)
+            writeAddress(objects[index], addresses[index], property(label, "text"));
+        const std::string written = exportedQml(dir.filePath("out"));
+        for (const std::string &address : addresses)
+            EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << address << "\n" << written;
+        return objects;
+    }
+
     // The first top-level node of the page.
     NodeId badgeComponentOf(PageId page) { return storage().childNodes(page).front(); }
 
@@ -1248,28 +1278,11 @@ TEST_F(Exporter, APreviewRunsNoQmlTheFileNamesAndTheExportKeepsIt)
         "data:text/plain," + QUrl::toPercentEncoding(QString::fromUtf8(code)).toStdString(),
     };
     const TypeId loaderType = storage().typeId(storage().moduleId("QtQuick"), "Loader");
-    ObjectId label;
-    std::vector<ObjectId> loaders;
-    {
-        ProjectModelTransaction transaction{model, "Edit"};
-        const PageId home = page("Home");
-        const ObjectId frame = frameOf(home);
-        label = create(textType, frame, "Label");
-        model.setProperty(property(label, "text"), std::string("x"));
-        for (std::size_t index = 0; index < std::size(addresses); ++index) {
-            const ObjectId loader = create(loaderType, frame, "Loader");
-            model.setProperty(property(loader, "x"), 120.0 * double(index));
-            model.setProperty(property(loader, "width"), 120.0);
-            model.setProperty(property(loader, "height"), 80.0);
-            loaders.push_back(loader);
-        }
-        model.setActivePage(home);
-    }
-    for (std::size_t index = 0; index < loaders.size(); ++index)
-        writeAddress(loaders[index], addresses[index], property(label, "text"));
-    const std::string written = exportedQml(dir.filePath("out"));
-    for (const std::string &address : addresses)
-        EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << address << "\n" << written;
+    const std::vector<ObjectId> loaders = objectsNaming(loaderType, "Loader", addresses, [&](ObjectId loader, std::size_t index) {
+        model.setProperty(property(loader, "x"), 120.0 * double(index));
+        model.setProperty(property(loader, "width"), 120.0);
+        model.setProperty(property(loader, "height"), 80.0);
+    });
 
     const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
     ASSERT_TRUE(dialog);
@@ -1309,23 +1322,7 @@ TEST_F(Exporter, APreviewRunsNoScriptOfAWorkerTheFileNamesAndTheExportKeepsIt)
         addresses.push_back(QUrl::fromLocalFile(path).toString().toStdString());
     }
     const TypeId workerType = storage().typeId(storage().moduleId("QtQml.WorkerScript"), "WorkerScript");
-    ObjectId label;
-    std::vector<ObjectId> workers;
-    {
-        ProjectModelTransaction transaction{model, "Edit"};
-        const PageId home = page("Home");
-        const ObjectId frame = frameOf(home);
-        label = create(textType, frame, "Label");
-        model.setProperty(property(label, "text"), std::string("x"));
-        for (std::size_t index = 0; index < addresses.size(); ++index)
-            workers.push_back(create(workerType, frame, "Worker"));
-        model.setActivePage(home);
-    }
-    for (std::size_t index = 0; index < workers.size(); ++index)
-        writeAddress(workers[index], addresses[index], property(label, "text"));
-    const std::string written = exportedQml(dir.filePath("out"));
-    for (const std::string &address : addresses)
-        EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << address << "\n" << written;
+    objectsNaming(workerType, "Worker", addresses);
 
     {
         const QMutexLocker locker(&toldLock);
@@ -1358,19 +1355,7 @@ TEST_F(Exporter, APreviewFetchesNothingFromElsewhereAndTheExportKeepsTheAddress)
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     const std::string address = std::format("http://127.0.0.1:{}/remote.png", listener.serverPort());
-    ObjectId label, picture;
-    {
-        ProjectModelTransaction transaction{model, "Edit"};
-        const PageId home = page("Home");
-        const ObjectId frame = frameOf(home);
-        label = create(textType, frame, "Label");
-        model.setProperty(property(label, "text"), std::string("x"));
-        picture = create(imageType, frame, "Picture");
-        model.setActivePage(home);
-    }
-    writeAddress(picture, address, property(label, "text"));
-    const std::string written = exportedQml(dir.filePath("out"));
-    EXPECT_NE(written.find("source: \"" + address + "\""), std::string::npos) << written;
+    const ObjectId picture = objectsNaming(imageType, "Picture", std::span(&address, 1)).front();
 
     const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
     ASSERT_TRUE(dialog);

@@ -193,6 +193,17 @@ protected:
         return became;
     }
 
+    // A green square made now is drawn: the render processes got through
+    // what came before it.
+    bool drawsASquareAt(int x)
+    {
+        const int square = nextObjectId();
+        const ToolAnswer made = apply(rectangle(
+            "Square", std::format(R"({{"x":{},"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0}})", x)));
+        EXPECT_FALSE(made.isError) << made.error.toStdString();
+        return !made.isError && becomes(square, 50, 50, "#00ff00");
+    }
+
     // The ids the query gives of the file.
     std::vector<int> idsOf(const QString &sql) const
     {
@@ -1846,10 +1857,7 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
     EXPECT_TRUE(shadowedImage.answered && shadowedImage.result["hasImage"].toBool()) << shadowedImage.body;
 
     // The render processes draw on beside the layer, which shows nothing.
-    const int square = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Square", R"({"x":100,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
-                     .isError);
-    EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
+    EXPECT_TRUE(drawsASquareAt(100));
     EXPECT_EQ(colourAt(shown, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownCompressed, 50, 50), "#000000");
     EXPECT_EQ(colourAt(shownLinking, 50, 50), "#000000");
@@ -1955,10 +1963,7 @@ TEST_F(DesignCodeDoor, QmlTheFileNamesDoesNotRunAndTheFileKeepsIt)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
     // Drawn after the loaders: their pictures have come.
-    const int square = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Square", R"({"x":100,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
-                     .isError);
-    EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
+    EXPECT_TRUE(drawsASquareAt(100));
     for (std::size_t index = 0; index < loaders.size(); ++index) {
         SCOPED_TRACE(sources[index].substr(0, 40));
         EXPECT_NE(colourAt(loaders[index], 50, 50), "#ff0000");
@@ -2034,10 +2039,7 @@ TEST_F(DesignShaderDoor, AShaderTheFileNamesRunsNeitherInThePreviewNorOnTheCanva
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
     // Drawn after the effects.
-    const int square = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Square", R"({"x":200,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
-                     .isError);
-    EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
+    EXPECT_TRUE(drawsASquareAt(200));
     EXPECT_NE(colourAt(int(shaders.front().first.highPart()), 50, 50), "#ff0000");
     for (const auto &[shader, address] : shaders) {
         const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", shader.highPart()));
@@ -2084,11 +2086,7 @@ TEST_F(AgentDoor, ATextWhosePictureNamesAFifoIsDrawnWithoutItAndKeptAsWritten)
     };
     const ToolAnswer made = apply(text(0, waiting) + "," + text(100, local));
     ASSERT_FALSE(made.isError) << made.error.toStdString();
-    const int square = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Square", R"({"x":200,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
-                     .isError);
-
-    EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
+    EXPECT_TRUE(drawsASquareAt(200));
     EXPECT_TRUE(becomes(first + 1, 30, 30, "#ff0000"));
     const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", first));
     EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), waiting)
