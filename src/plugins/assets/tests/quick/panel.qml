@@ -293,12 +293,12 @@ Item {
         }
 
         function test_right_click_on_the_row_being_renamed_does_nothing() {
-            const row = rows()[0]
-            fixture.setRenaming(row.assetId)
-            wait(0)
+            // The list may make the row anew for its edit.
+            const id = rows()[0].assetId
+            fixture.setRenaming(id)
             const field = openField()
             mouseClick(field, field.width / 2, field.height / 2, Qt.RightButton)
-            compare(AssetsBackend.renamingAssetId, row.assetId)
+            compare(AssetsBackend.renamingAssetId, id)
             compare(AssetsBackend.contextMenuAssetId, 0)
             // The text field's own menu closes with Escape, the edit with the next.
             keyClick(Qt.Key_Escape)
