@@ -5,6 +5,7 @@
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <qmlpuppetcommunication/drawnbounds.h>
 
 #include <systemstorage/systemstorage.h>
 
@@ -201,7 +202,8 @@ void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, con
             writeObject(stream, indent, object->second, info.module, false);
             continue;
         }
-        if (const std::optional<std::string> literal = valueLiteral(writtenValue(property), declaration, context)) {
+        const PropertyValue value = m_gridsAsDrawn ? drawnValue(info, property) : writtenValue(property);
+        if (const std::optional<std::string> literal = valueLiteral(value, declaration, context)) {
             stream.write(indent, "{}: {}\n", name, *literal);
         }
     }
@@ -268,6 +270,28 @@ PropertyValue QmlObjectWriter::writtenValue(PropertyId property)
     if (end.links > LongestWrittenChain)
         return storage().fetchPropertyValue(end.end);
     return value;
+}
+
+PropertyValue QmlObjectWriter::drawnValue(const ElementInfo &info, PropertyId property)
+{
+    PropertyValue value = writtenValue(property);
+    const std::optional<Utils::ShortString> name = storage().propertyName(property.declarationId());
+    const TypeId grid = storage().typeId(storage().moduleId("QtQuick"), "GridMesh");
+    if (!name || *name != "resolution" || !grid.isValid() || !storage().basedOn(info.type, grid).isValid())
+        return value;
+    // A binding shows the value at its chain's end.
+    PropertyValue shown = value;
+    if (std::holds_alternative<PropertyId>(value)) {
+        const ChainEnd &end = chainEnd(property);
+        if (end.round)
+            return value;
+        shown = storage().fetchPropertyValue(end.end);
+    }
+    const auto *size = std::get_if<QSizeF>(&shown);
+    if (!size)
+        return value;
+    const QSize drawn = QmlPuppetCommunication::drawnGridResolution(size->toSize());
+    return drawn == size->toSize() ? value : PropertyValue(QSizeF(drawn));
 }
 
 void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId root, PageId module)

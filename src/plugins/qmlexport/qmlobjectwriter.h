@@ -58,6 +58,9 @@ public:
     // Texts and addresses as they are written, where a picture of the page
     // differs from what the file holds.
     void setWrittenText(std::function<std::string(std::string_view, bool)> written) { m_writtenText = std::move(written); }
+    // A shader effect's grid written as the canvas draws it, where a picture
+    // of the page differs from what the file holds.
+    void setGridsAsDrawn(bool drawn) { m_gridsAsDrawn = drawn; }
 
     void writeObject(IndentedStream &stream,
                      int indent,
@@ -91,6 +94,8 @@ private:
     // The value written for the property: a binding, or past the longest
     // chain a document is written with, the value at its end.
     DesignerCore::PropertyValue writtenValue(DesignerCore::PropertyId property);
+    // The same, a grid the canvas draws smaller written as it draws it.
+    DesignerCore::PropertyValue drawnValue(const ElementInfo &info, DesignerCore::PropertyId property);
 
     std::string qualifiedTypeName(const std::pair<std::string, std::string> &typeName, DesignerCore::TypeId type) const;
     void collectDocument(DesignerCore::NodeId node, DesignerCore::PageId module);
@@ -107,6 +112,7 @@ private:
     std::unordered_map<DesignerCore::AssetId, std::string> m_assetNames;
     std::set<DesignerCore::NodeId> m_hiddenNodes;
     std::function<std::string(std::string_view, bool)> m_writtenText;
+    bool m_gridsAsDrawn = false;
     // Of the document being written: its nodes, and the alias of each
     // imported page module.
     std::set<DesignerCore::NodeId> m_documentNodes;

@@ -97,6 +97,8 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
             return isLeftOut(QUrl(written)) ? std::string() : std::string(text);
         return QmlPuppetCommunication::withoutPicturesWaitedOn(written).toStdString();
     });
+    // And draws a shader effect's grid as the canvas does.
+    exporter.objectWriter().setGridsAsDrawn(true);
     exporter.exportProject();
     exporter.assignExportNames();
     // The preview reads its pictures on the program's own thread: an SVG that

@@ -1346,6 +1346,46 @@ TEST_F(Exporter, APreviewRunsNoScriptOfAWorkerTheFileNamesAndTheExportKeepsIt)
     EXPECT_FALSE(toldSomething(u" ran")) << all;
 }
 
+// A shader effect's grid may hold a resolution Qt dies of, in the program
+// itself for the Preview: the model keeps the file's, as another program
+// may write it. The Preview draws it as the canvas does, also the grid bound
+// to it; the export keeps the file's.
+TEST_F(Exporter, APreviewDrawsAHugeGridAsTheCanvasAndTheExportKeepsIt)
+{
+    const TypeId effectType = storage().typeId(storage().moduleId("QtQuick"), "ShaderEffect");
+    const TypeId meshType = storage().typeId(storage().moduleId("QtQuick"), "GridMesh");
+    std::vector<ObjectId> meshes;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = frameOf(home);
+        for (int index = 0; index < 2; ++index) {
+            const ObjectId effect = create(effectType, frame, "Effect");
+            model.setProperty(property(effect, "width"), 100.0);
+            model.setProperty(property(effect, "height"), 100.0);
+            ObjectCreationRequest request;
+            request.typeId = meshType;
+            request.placement = Placement::inProperty(property(effect, "mesh"));
+            meshes.push_back(model.createObjects(request));
+        }
+        model.setProperty(property(meshes[0], "resolution"), QSizeF(60000, 60000));
+        model.setProperty(property(meshes[1], "resolution"), property(meshes[0], "resolution"));
+        model.setActivePage(home);
+    }
+    const std::string written = exportedQml(dir.filePath("out"));
+    EXPECT_NE(written.find("resolution: Qt.size(60000, 60000)"), std::string::npos) << written;
+
+    QTemporaryDir shown;
+    ASSERT_TRUE(writePreview(model, shown.path(), "Demo"));
+    const std::string previewed = readFile(shown.path() + "/Preview.qml");
+    EXPECT_EQ(previewed.find("60000"), std::string::npos) << previewed;
+    for (std::size_t at = previewed.find("resolution: "), found = 0; found < 2; ++found) {
+        ASSERT_NE(at, std::string::npos) << previewed;
+        EXPECT_EQ(previewed.substr(at, 30), "resolution: Qt.size(100, 100)\n") << previewed;
+        at = previewed.find("resolution: ", at + 1);
+    }
+}
+
 // A file written elsewhere may give a picture a remote address, in the
 // file itself or by a binding. The canvas shows it missing; the Preview
 // showed it fetched, telling the file's author when and where it was

@@ -343,6 +343,38 @@ TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
 
+// A shader effect's grid of a file's resolution: Qt makes its points for
+// each drawing, and 60000 by 60000 ended the render process. It is drawn
+// bounded, and what follows it is drawn; a grid the bound holds draws as
+// before.
+TEST_F(RenderServer, AHugeGridIsDrawnBoundedAndWhatFollowsIsDrawn)
+{
+    const std::int32_t effect = builtInType("QtQuick", "ShaderEffect");
+    const std::int32_t mesh = builtInType("QtQuick", "GridMesh");
+    SceneBuilder builder;
+    for (const auto &[id, side] : {std::pair{1, 60000.0}, std::pair{3, 10.0}}) {
+        builder.add(id, effect).set(id, width, 40.0).set(id, height, 20.0).set(id, x, 50.0 * id);
+        builder.scene.instances.push_back({id + 1, mesh, {}});
+        builder.scene.reparents.push_back({id + 1, 0, makePropertyKey(id, propertyOf(effect, "mesh")), 0});
+        builder.set(id + 1, propertyOf(mesh, "resolution"), QSizeF(side, side));
+    }
+    builder.add(5, rectangle).set(5, width, 10.0).set(5, height, 10.0).set(5, color, QColor(Qt::green));
+    send(builder.scene);
+    std::size_t from = 0;
+    std::set<std::int32_t> shown;
+    while (!shown.contains(5)) {
+        const auto batch = nextBatch(from);
+        ASSERT_TRUE(batch.has_value());
+        for (const ImageRendered &image : batch->images) {
+            shown.insert(image.instanceId);
+            if (image.instanceId == 5)
+                EXPECT_EQ(pixel(image.image, 5, 5), QColor(Qt::green));
+        }
+    }
+    EXPECT_TRUE(shown.contains(1) && shown.contains(3));
+    EXPECT_EQ(m_harness->process().state(), QProcess::Running);
+}
+
 // A shape's path, and with it its bounding rectangle, follows its stroke
 // width: the image that comes with the scene, as when a project opens, is
 // the one an edit to the same width renders.

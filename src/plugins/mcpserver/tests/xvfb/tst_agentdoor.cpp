@@ -1984,11 +1984,13 @@ TEST_F(DesignCodeDoor, QmlTheFileNamesDoesNotRunAndTheFileKeepsIt)
 }
 
 // A project another program wrote gives shader effects shaders of its
-// author's as texts: one that fills with red, and one that holds whatever
-// draws it for good. The open leaves such a text unset for the canvas, but
-// the export writes it as the file holds it, and the Preview, which draws in
-// the program itself, ran both: the program froze for good. No such shader
-// runs now; the file keeps their addresses.
+// author's as texts, one that fills with red and one that holds whatever
+// draws it for good, and a grid Qt dies of. The open leaves such a text
+// unset for the canvas, but the export writes it as the file holds it, and
+// the Preview, which draws in the program itself, ran both: the program
+// froze for good. The grid ended the render processes, and the program in
+// the Preview. No such shader runs now, and the grid is drawn bounded; the
+// file keeps their addresses and the grid's resolution.
 class DesignShaderDoor : public AgentDoor
 {
 protected:
@@ -2009,7 +2011,7 @@ protected:
         };
         // The Preview shows the page's first layer.
         const ObjectId holder = make(item, Placement::under(page), 0);
-        model.setProperty(PropertyId{holder, storage.propertyDeclarationId(item, "width")}, 100.0);
+        model.setProperty(PropertyId{holder, storage.propertyDeclarationId(item, "width")}, 150.0);
         for (const bool spins : {false, true}) {
             const QString path = folder.filePath(spins ? "spin.frag.qsb" : "red.frag.qsb");
             if (!TestSupport::writeFile(path, TestSupport::fragmentShaderBytes(spins)))
@@ -2018,6 +2020,14 @@ protected:
             shaders.push_back({PropertyId{made, storage.propertyDeclarationId(effect, "fragmentShader")},
                                QUrl::fromLocalFile(path).toString().toStdString()});
         }
+        // A grid Qt makes 3.6 billion points of, for each drawing.
+        const TypeId grid = storage.typeId(storage.moduleId("QtQuick"), "GridMesh");
+        ObjectCreationRequest request;
+        request.typeId = grid;
+        request.placement = Placement::inProperty(
+            PropertyId{make(effect, Placement::under(holder), 100), storage.propertyDeclarationId(effect, "mesh")});
+        mesh = model.createObjects(request);
+        model.setProperty(PropertyId{mesh, storage.propertyDeclarationId(grid, "resolution")}, QSizeF(60000, 60000));
     }
 
     // The model keeps no text in an address; another program writes it.
@@ -2029,13 +2039,23 @@ protected:
                                "VALUES ({}, {}, {}, 3, '{}');",
                                shader.internalId(), shader.highPart(), shader.declarationId().internalId(), address);
         ASSERT_TRUE(sqliteWrite(file, QString::fromStdString(sql)));
+        meshRow = gridRow();
+        ASSERT_FALSE(meshRow.isEmpty());
+    }
+
+    QString gridRow() const
+    {
+        return TestSupport::sqliteQuery(file, QString("SELECT kind, hex(value) FROM properties WHERE node_id = %1")
+                                                  .arg(mesh.internalId()));
     }
 
     QTemporaryDir folder;
     std::vector<std::pair<PropertyId, std::string>> shaders;
+    ObjectId mesh;
+    QString meshRow;
 };
 
-TEST_F(DesignShaderDoor, AShaderTheFileNamesRunsNeitherInThePreviewNorOnTheCanvas)
+TEST_F(DesignShaderDoor, NoShaderTheFileNamesRunsAndItsHugeGridIsDrawnBounded)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
     // Drawn after the effects.
@@ -2047,6 +2067,7 @@ TEST_F(DesignShaderDoor, AShaderTheFileNamesRunsNeitherInThePreviewNorOnTheCanva
                   address)
             << node.body;
     }
+    EXPECT_EQ(gridRow(), meshRow);
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
 
     program.clickInWindow(TestSupport::WholeProgram::PreviewButton);

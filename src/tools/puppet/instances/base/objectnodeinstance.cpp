@@ -3,6 +3,7 @@
 #include "instances/support/designercustomobjectdatafork.h"
 #include "nodeinstancehost.h"
 
+#include <qmlpuppetcommunication/drawnbounds.h>
 #include <qmlpuppetcommunication/localfiles.h>
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
@@ -822,6 +823,11 @@ bool isCornerCount(const QObject *object, const QByteArray &name)
 
 QVariant boundedForDrawing(const QObject *object, const QByteArray &name, const QVariant &value)
 {
+    if (name == "resolution" && object->inherits("QQuickGridMesh") && value.canConvert<QSize>()) {
+        const QSize resolution = value.toSize();
+        const QSize drawn = QmlPuppetCommunication::drawnGridResolution(resolution);
+        return drawn == resolution ? value : QVariant(drawn);
+    }
     if (!isCornerCount(object, name))
         return value;
     bool isNumber = false;
