@@ -276,8 +276,10 @@ PropertyValue QmlObjectWriter::drawnValue(const ElementInfo &info, PropertyId pr
 {
     PropertyValue value = writtenValue(property);
     const std::optional<Utils::ShortString> name = storage().propertyName(property.declarationId());
+    if (!name || *name != "resolution")
+        return value;
     const TypeId grid = storage().typeId(storage().moduleId("QtQuick"), "GridMesh");
-    if (!name || *name != "resolution" || !grid.isValid() || !storage().basedOn(info.type, grid).isValid())
+    if (!grid.isValid() || !storage().basedOn(info.type, grid).isValid())
         return value;
     // A binding shows the value at its chain's end.
     PropertyValue shown = value;
