@@ -275,24 +275,13 @@ TEST_P(DesignCode, QmlADesignNamesDoesNotRunAndQtsOwnLoads)
     const QString file = QUrl::fromLocalFile(path).toString();
     const QString data = QStringLiteral("data:text/plain,")
                          + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(code)));
-    struct Row
-    {
-        const char *module;
-        const char *type;
-        const char *property;
-        QString value;
-    };
-    const Row rows[] = {
-        {"QtQuick", "Loader", "source", file},
-        {"QtQuick", "Loader", "source", data},
-    };
+    const QString sources[] = {file, data};
     const std::int32_t item = builtInType("QtQuick", "Item");
     const std::int32_t loader = builtInType("QtQuick", "Loader");
     SceneBuilder builder;
     std::int32_t id = 0;
-    for (const Row &row : rows) {
-        const std::int32_t type = builtInType(row.module, row.type);
-        builder.add(++id, type).set(id, propertyOf(type, row.property), row.value.toStdString());
+    for (const QString &source : sources) {
+        builder.add(++id, loader).set(id, propertyOf(loader, "source"), source.toStdString());
         builder.set(id, propertyOf(item, "width"), 40.0).set(id, propertyOf(item, "height"), 20.0);
     }
     // Qt's own QML still loads: a button of its basic style, drawn last.
@@ -309,8 +298,8 @@ TEST_P(DesignCode, QmlADesignNamesDoesNotRunAndQtsOwnLoads)
         ASSERT_TRUE(Harness::waitFor([&] { return implicitSize(own).width() > 0; }));
     ASSERT_TRUE(synchronized());
     id = 0;
-    for (const Row &row : rows) {
-        SCOPED_TRACE(std::string(row.type) + " " + row.value.left(60).toStdString());
+    for (const QString &source : sources) {
+        SCOPED_TRACE(source.left(60).toStdString());
         EXPECT_FALSE(shows(++id, QColor(Qt::red)));
         EXPECT_NE(implicitSize(id), QSizeF(41, 23));
     }
