@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -110,6 +111,81 @@ std::map<int, NodeId> QmlObjectWriter::propertyObjects(NodeId node) const
         }
     }
     return objects;
+}
+
+namespace {
+
+// Far past any design, and small enough that sums and products of it stay
+// exact and finite.
+constexpr double SaturatedObjects = 1e15;
+
+double saturated(double objects)
+{
+    return std::isnan(objects) ? 0 : std::min(objects, SaturatedObjects);
+}
+
+} // namespace
+
+double QmlObjectWriter::objectsBuilt(NodeId node, PageId module)
+{
+    const ElementInfo info = elementInfo(node, module);
+    ElementWriter &writer = m_elementWriters.find(info);
+    if (writer.typeName(info).second.empty())
+        return 0;
+    const TypeId type = writer.exportType(info);
+    double objects = isBuiltIn(type) ? 1 : componentObjects(type, module);
+    const PropertyDeclarationId delegate = storage().propertyDeclarationId(type, "delegate");
+    const PropertyDeclarationId model = storage().propertyDeclarationId(type, "model");
+    const double entries = delegate.isValid() && model.isValid()
+                               ? modelEntries(PropertyId(ObjectId{node.internalId()}, model))
+                               : 1;
+    for (const auto &[declaration, object] : propertyObjects(node)) {
+        const bool isDelegate = delegate.isValid() && std::uint32_t(declaration) == delegate.internalId();
+        objects = saturated(objects + objectsBuilt(object, module) * (isDelegate ? entries : 1));
+    }
+    if (writer.writesChildren(info)) {
+        // A type whose default property is its delegate takes a child as it.
+        const bool areDelegates = delegate.isValid() && storage().defaultPropertyDeclarationId(type) == delegate;
+        for (NodeId child : childObjects(node))
+            objects = saturated(objects + objectsBuilt(child, module) * (areDelegates ? entries : 1));
+    }
+    return objects;
+}
+
+double QmlObjectWriter::componentObjects(TypeId component, PageId module)
+{
+    if (const auto known = m_componentObjects.find(component.internalId()); known != m_componentObjects.end())
+        return known->second;
+    if (!m_componentsCounted.insert(component.internalId()).second)
+        return 1;
+    const double objects = objectsBuilt(NodeId{component.internalId()}, module);
+    m_componentsCounted.erase(component.internalId());
+    m_componentObjects.emplace(component.internalId(), objects);
+    return objects;
+}
+
+double QmlObjectWriter::modelEntries(PropertyId model)
+{
+    PropertyId holder = model;
+    if (std::holds_alternative<PropertyId>(storage().fetchPropertyValue(model))) {
+        const ChainEnd &end = chainEnd(model);
+        if (end.round)
+            return 1;
+        holder = end.end;
+    }
+    // A model object (a list model) gives an entry for each element it holds.
+    for (NodeId object : storage().propertyObjectSubtrees(PropertyIds{holder})) {
+        if (storage().fetchNode(object).parent == holder.packed())
+            return saturated(std::max<double>(1, double(childObjects(object).size())));
+    }
+    const PropertyValue value = storage().fetchPropertyValue(holder);
+    if (const auto *number = std::get_if<double>(&value))
+        return saturated(std::max(0.0, std::floor(*number)));
+    if (const auto *number = std::get_if<long long>(&value))
+        return saturated(double(std::max(0LL, *number)));
+    if (const auto *list = std::get_if<QList<double>>(&value))
+        return double(list->size());
+    return 1;
 }
 
 std::string QmlObjectWriter::qualifiedTypeName(const std::pair<std::string, std::string> &typeName, TypeId type) const

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace DesignerCore {
 class ProjectModel;
@@ -74,6 +75,12 @@ public:
                        DesignerCore::PageId module,
                        bool centerInParent = false);
 
+    // How many objects Qt makes to build the node as written: the node and
+    // what it holds, the objects of a component at each instance of it, and
+    // a delegate once for each entry of its model. Saturates far past any
+    // design.
+    double objectsBuilt(DesignerCore::NodeId node, DesignerCore::PageId module);
+
     ElementInfo elementInfo(DesignerCore::NodeId node, DesignerCore::PageId module) const;
     // The objects placed as plain children, in order.
     std::vector<DesignerCore::NodeId> childObjects(DesignerCore::NodeId node) const;
@@ -96,6 +103,11 @@ private:
     DesignerCore::PropertyValue writtenValue(DesignerCore::PropertyId property);
     // The same, a grid the canvas draws smaller written as it draws it.
     DesignerCore::PropertyValue drawnValue(const ElementInfo &info, DesignerCore::PropertyId property);
+
+    // The entries a model the property holds gives a delegate, as a value, a
+    // list or an object of elements, also at the end of its binding chain.
+    double modelEntries(DesignerCore::PropertyId model);
+    double componentObjects(DesignerCore::TypeId component, DesignerCore::PageId module);
 
     std::string qualifiedTypeName(const std::pair<std::string, std::string> &typeName, DesignerCore::TypeId type) const;
     void collectDocument(DesignerCore::NodeId node, DesignerCore::PageId module);
@@ -122,6 +134,10 @@ private:
     std::set<std::string> m_shadowedLocalTypes;
     std::string m_localAlias;
     std::unordered_map<std::uint64_t, ChainEnd> m_chainEnds;
+    // Objects each component builds, and those being counted: a component
+    // held in itself is built once, as QML refuses it.
+    std::unordered_map<std::uint32_t, double> m_componentObjects;
+    std::unordered_set<std::uint32_t> m_componentsCounted;
 };
 
 } // namespace QmlExport

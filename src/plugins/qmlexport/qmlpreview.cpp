@@ -24,6 +24,7 @@
 #include <cmath>
 #include <format>
 #include <set>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace QmlExport {
@@ -31,6 +32,8 @@ namespace QmlExport {
 using namespace DesignerCore;
 
 namespace {
+
+constexpr int PreviewObjectLimit = 500000;
 
 bool isPlainChildOf(const ProjectStorageInterface &storage, NodeId node)
 {
@@ -117,8 +120,17 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
     if (!root.isValid())
         return std::nullopt;
 
-    IndentedStream document;
     QmlObjectWriter &writer = exporter.objectWriter();
+    // Qt builds the whole layer on the program's own thread, every copy a
+    // component or a delegate makes too: a million took 4.6 s and 3.4 GB,
+    // and the eight bytes of a model's count in a file can ask for billions.
+    double built = 0;
+    storage.readTogether([&] { built = writer.objectsBuilt(root, page); });
+    if (built > PreviewObjectLimit)
+        throw std::runtime_error(
+            std::format("The layer would build more than {} objects, too many to preview at once.", PreviewObjectLimit));
+
+    IndentedStream document;
     // The preview shows the page as the canvas does: without its hidden layers.
     const SelectionNodeIds hidden = storage.selection(SelectionKind::HiddenNodes, NodeId{page.internalId()});
     writer.setHiddenNodes(std::set<NodeId>(hidden.begin(), hidden.end()));

@@ -93,15 +93,23 @@ std::span<const std::byte> bytesOf(std::string_view text)
 class Exporter : public testing::Test
 {
 protected:
-    Exporter()
+    Exporter() { openProject("Demo.orvex"); }
+
+    ~Exporter() override { model.detachProject(); }
+
+    // The project of that file in the test's folder, in place of the one open.
+    void openProject(const QString &name)
     {
-        resources = std::make_unique<ProjectResources>(dir.filePath("Demo.orvex").toStdString(), &observers, nullptr,
+        if (resources) {
+            model.detachProject();
+            currentStorage = nullptr;
+            resources.reset();
+        }
+        resources = std::make_unique<ProjectResources>(dir.filePath(name).toStdString(), &observers, nullptr,
                                                        ProjectActivationContext{});
         currentStorage = &resources->storage();
         model.attachProject(resources->storage(), resources->cacheStorage());
     }
-
-    ~Exporter() override { model.detachProject(); }
 
     ProjectStorage &storage() { return resources->storage(); }
 
@@ -1102,13 +1110,7 @@ TEST_F(Exporter, ParentCyclesInTheFileEndTheExportAndThePreviewsChoice)
     exportTo(dir.filePath("underneath"));
     expectAllLoad(dir.filePath("underneath"));
 
-    model.detachProject();
-    currentStorage = nullptr;
-    resources.reset();
-    resources = std::make_unique<ProjectResources>(dir.filePath("Demo.orvex").toStdString(), &observers, nullptr,
-                                                   ProjectActivationContext{});
-    currentStorage = &resources->storage();
-    model.attachProject(resources->storage(), resources->cacheStorage());
+    openProject("Demo.orvex");
     EXPECT_TRUE(previewRoot(storage(), home).isValid());
     exportTo(dir.filePath("reopened"));
     expectAllLoad(dir.filePath("reopened"));
@@ -1454,4 +1456,146 @@ TEST_F(Exporter, APreviewLeavesOutARelativeAddressNamingAFifoFromTheFileThatHold
     const QString out = dir.filePath("out");
     exportTo(out);
     EXPECT_FALSE(fileShowing(out, relative).isEmpty());
+}
+
+// Qt builds the layer the Preview shows on the program's own thread, each
+// copy a component or a delegate makes too: a count in a file, a binding
+// or components held in one another can ask for more objects than the
+// machine holds. Such a preview is refused with a message before Qt builds
+// anything, and the export keeps the design; a repeater within bounds shows
+// its copies.
+TEST_F(Exporter, APreviewOfMoreObjectsThanTheProgramHoldsIsRefusedAndTheExportKeepsIt)
+{
+    const TypeId repeaterType = storage().typeId(storage().moduleId("QtQuick"), "Repeater");
+    const TypeId listModelType = storage().typeId(storage().moduleId("QtQml.Models"), "ListModel");
+    const TypeId elementType = storage().typeId(storage().moduleId("QtQml.Models"), "ListElement");
+    ASSERT_TRUE(repeaterType.isValid() && listModelType.isValid() && elementType.isValid());
+    const auto repeaterIn = [&](NodeId parent, const PropertyValue &count) {
+        const ObjectId repeater = create(repeaterType, parent, "Copies", 1);
+        model.setProperty(property(repeater, "model"), count);
+        return repeater;
+    };
+    const auto cellIn = [&](NodeId parent) {
+        const ObjectId cell = create(rectangleType, parent, "Cell");
+        model.setProperty(property(cell, "width"), 10.0);
+        model.setProperty(property(cell, "height"), 10.0);
+        return cell;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(ObjectId frame, PageId home)> make;
+        const char *exported;
+        std::function<void()> changeFile = {};
+    };
+    ObjectId list, held;
+    std::vector<ObjectId> elements;
+    const Case cases[] = {
+        {"a repeater's count",
+         [&](ObjectId frame, PageId) { cellIn(repeaterIn(frame, 100000000.0)); },
+         "model: 1e+08"},
+        {"a count at the end of a binding",
+         [&](ObjectId frame, PageId) {
+             const ObjectId counted = repeaterIn(frame, 10000000.0);
+             cellIn(repeaterIn(frame, property(counted, "model")));
+         },
+         "model: copies_"},
+        {"a delegate a property holds",
+         [&](ObjectId frame, PageId) {
+             held = repeaterIn(frame, 100000000.0);
+             elements = {cellIn(frame)};
+         },
+         "delegate: Rectangle",
+         [&] {
+             Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+             Sqlite::DatabaseLockGuard lock(database);
+             const PropertyId delegate = property(held, "delegate");
+             database.execute(std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind) "
+                                          "VALUES ({}, {}, {}, 12)",
+                                          delegate.internalId(), delegate.nodeId().internalId(),
+                                          delegate.declarationId().internalId()));
+             database.execute(std::format("UPDATE nodes SET parent_id={} WHERE id={}", delegate.packed(),
+                                          elements.front().internalId()));
+         }},
+        {"repeaters in repeaters",
+         [&](ObjectId frame, PageId) { cellIn(repeaterIn(repeaterIn(repeaterIn(frame, 1000.0), 1000.0), 1000.0)); },
+         "model: 1000"},
+        {"a list model's elements, each a repeater's",
+         [&](ObjectId frame, PageId) {
+             const ObjectId outer = create(repeaterType, frame, "Copies", 1);
+             ObjectCreationRequest request;
+             request.typeId = listModelType;
+             request.placement = Placement::inProperty(property(outer, "model"));
+             list = model.createObjects(request);
+             elements.clear();
+             for (int element = 0; element < 1000; ++element)
+                 elements.push_back(create(elementType, frame, "Element"));
+             cellIn(repeaterIn(outer, 1000.0));
+         },
+         "ListElement",
+         // A list model holds its elements as no other object may: another
+         // program writes them so.
+         [&] {
+             Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+             Sqlite::DatabaseLockGuard lock(database);
+             for (const ObjectId element : elements)
+                 database.execute(std::format("UPDATE nodes SET parent_id={} WHERE id={}",
+                                              std::int64_t(list.internalId()) << 32, element.internalId()));
+         }},
+        {"components held in one another",
+         [&](ObjectId frame, PageId home) {
+             ComponentId inner = makeComponent(itemType, home, "Level");
+             cellIn(NodeId{inner.internalId()});
+             for (int level = 0; level < 6; ++level) {
+                 const ComponentId outer = makeComponent(itemType, home, "Level");
+                 for (int copy = 0; copy < 10; ++copy)
+                     create(TypeId{inner.internalId()}, NodeId{outer.internalId()}, "Copy");
+                 inner = outer;
+             }
+             create(TypeId{inner.internalId()}, frame, "Copy");
+         },
+         "Level"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openProject(QString("%1.orvex").arg(&c - cases));
+        {
+            ProjectModelTransaction transaction{model, "Edit"};
+            const PageId home = page("Home");
+            c.make(frameOf(home), home);
+            model.setActivePage(home);
+        }
+        if (c.changeFile)
+            c.changeFile();
+        const std::string written = exportedQml(dir.filePath(QString("out%1").arg(&c - cases)));
+        EXPECT_NE(written.find(c.exported), std::string::npos) << written;
+        QTemporaryDir shown;
+        try {
+            writePreview(model, shown.path(), "Demo");
+            ADD_FAILURE() << "a preview was written";
+        } catch (const std::runtime_error &error) {
+            EXPECT_STREQ(error.what(), "The layer would build more than 500000 objects, too many to preview at once.");
+        }
+    }
+
+    openProject("Within.orvex");
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        cellIn(repeaterIn(frameOf(home), 3.0));
+        model.setActivePage(home);
+    }
+    const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
+    // The copies stand beside the repeater, items of its parent's alone.
+    int copies = 0;
+    for (std::vector<QQuickItem *> items{dialog->quickWidget()->rootObject()}; !items.empty();) {
+        QQuickItem *item = items.back();
+        items.pop_back();
+        copies += item->inherits("QQuickRectangle");
+        const QList<QQuickItem *> children = item->childItems();
+        items.insert(items.end(), children.begin(), children.end());
+    }
+    EXPECT_EQ(copies, 3);
 }

@@ -2084,6 +2084,63 @@ TEST_F(DesignShaderDoor, NoShaderTheFileNamesRunsAndItsHugeGridIsDrawnBounded)
                                        [&] { return program.windows("^QML Preview$").isEmpty(); }));
 }
 
+// A repeater's count in a file written elsewhere: the Preview built every
+// copy on the program's own thread, more than the machine holds. It tells
+// the designer instead, the program answers, and the file keeps the count.
+class CopiesDoor : public AgentDoor
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        const TypeId item = storage.typeId(storage.moduleId("QtQuick"), "Item");
+        const TypeId repeater = storage.typeId(storage.moduleId("QtQuick"), "Repeater");
+        const auto make = [&](TypeId type, NodeId parent, std::uint32_t kind) {
+            ObjectCreationRequest request;
+            request.typeId = type;
+            request.placement = Placement::under(parent);
+            request.displayName = "Copies";
+            request.kind = kind;
+            const ObjectId made = model.createObjects(request);
+            for (auto [property, value] : {std::pair{"width", 50.0}, {"height", 50.0}})
+                model.setProperty(PropertyId{made, storage.propertyDeclarationId(type, property)}, value);
+            return made;
+        };
+        const ObjectId copies = make(repeater, make(item, page, 1), 1);
+        count = PropertyId{copies, storage.propertyDeclarationId(repeater, "model")};
+        model.setProperty(count, 100000000.0);
+        make(item, copies, 0);
+    }
+
+    QString countRow() const
+    {
+        return TestSupport::sqliteQuery(file, QString("SELECT kind, value FROM properties WHERE id = %1")
+                                                  .arg(count.internalId()));
+    }
+
+    PropertyId count;
+};
+
+TEST_F(CopiesDoor, APreviewOfMoreCopiesThanTheMachineHoldsIsRefusedWithAMessage)
+{
+    const QString row = countRow();
+    ASSERT_EQ(row, "2|100000000.0");
+    program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
+    QStringList warning;
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return !(warning = program.windows("^Preview QML$")).isEmpty(); }));
+    const QRect area = program.waitDrawn(warning.first(), QDeadlineTimer(McpProgramTest::Timeout))
+                           .value_or(program.geometry(warning.first()));
+    program.saveScreen("agent-copies-preview-refused.png", area);
+    EXPECT_TRUE(program.windows("^QML Preview$").isEmpty());
+    ASSERT_TRUE(client.connect(port, 120));
+    EXPECT_TRUE(call("get_pages", "{}").answered);
+    program.keyTo(warning.first(), {"Return"});
+    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return program.windows("^Preview QML$").isEmpty(); }));
+    EXPECT_TRUE(drawsASquareAt(200));
+    EXPECT_EQ(countRow(), row);
+}
+
 // A text's markup may name a FIFO as its picture (an agent's text, a file
 // from elsewhere): the render processes would open it and wait for good, and
 // nothing made after it was ever drawn. The text is drawn without that
