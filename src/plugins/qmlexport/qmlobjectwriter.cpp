@@ -166,13 +166,9 @@ double QmlObjectWriter::componentObjects(TypeId component, PageId module)
 
 double QmlObjectWriter::modelEntries(PropertyId model)
 {
-    PropertyId holder = model;
-    if (std::holds_alternative<PropertyId>(storage().fetchPropertyValue(model))) {
-        const ChainEnd &end = chainEnd(model);
-        if (end.round)
-            return 1;
-        holder = end.end;
-    }
+    const PropertyId holder = shownProperty(model);
+    if (!holder.isValid())
+        return 1;
     // A model object (a list model) gives an entry for each element it holds.
     for (NodeId object : storage().propertyObjectSubtrees(PropertyIds{holder})) {
         if (storage().fetchNode(object).parent == holder.packed())
@@ -252,6 +248,8 @@ void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, con
 
     PropertyIds properties = storage().propertyIdsOfNode(info.node);
     std::ranges::sort(properties);
+    // The textures written, of the node's layer and of the node itself.
+    std::set<std::string> texturesWritten;
     for (PropertyId property : properties) {
         const PropertyDeclarationId declaration = property.declarationId();
         const std::optional<Utils::ShortString> storedName = storage().propertyName(declaration);
@@ -278,10 +276,20 @@ void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, con
             writeObject(stream, indent, object->second, info.module, false);
             continue;
         }
-        const PropertyValue value = m_gridsAsDrawn ? drawnValue(info, property) : writtenValue(property);
+        const PropertyValue value = m_valuesAsDrawn ? drawnValue(info, property) : writtenValue(property);
         if (const std::optional<std::string> literal = valueLiteral(value, declaration, context)) {
             stream.write(indent, "{}: {}\n", name, *literal);
+            if (name == "layer.textureSize" || name == "textureSize")
+                texturesWritten.insert(name);
         }
+    }
+    // A source rectangle asks for a texture of its size.
+    for (const std::string_view group : {"layer.", ""}) {
+        const std::string name = std::string(group) + "textureSize";
+        if (!m_valuesAsDrawn || texturesWritten.contains(name))
+            continue;
+        if (const std::optional<QSize> texture = drawnTexture(info.node, group))
+            stream.write(indent, "{}: Qt.size({}, {})\n", name, texture->width(), texture->height());
     }
 }
 
@@ -348,24 +356,53 @@ PropertyValue QmlObjectWriter::writtenValue(PropertyId property)
     return value;
 }
 
+PropertyId QmlObjectWriter::shownProperty(PropertyId property)
+{
+    if (!std::holds_alternative<PropertyId>(storage().fetchPropertyValue(property)))
+        return property;
+    const ChainEnd &end = chainEnd(property);
+    return end.round ? PropertyId{} : end.end;
+}
+
+PropertyValue QmlObjectWriter::shownValue(NodeId node, std::string_view name)
+{
+    const PropertyDeclarationId declaration
+        = storage().propertyDeclarationId(storage().objectType(ObjectId{node.internalId()}), name);
+    if (!declaration.isValid())
+        return {};
+    const PropertyId shown = shownProperty(PropertyId(ObjectId{node.internalId()}, declaration));
+    return shown.isValid() ? storage().fetchPropertyValue(shown) : PropertyValue{};
+}
+
+std::optional<QSize> QmlObjectWriter::drawnTexture(NodeId node, std::string_view group)
+{
+    const PropertyValue size = shownValue(node, std::string(group) + "textureSize");
+    const PropertyValue rectangle = shownValue(node, std::string(group) + "sourceRect");
+    const auto *givenSize = std::get_if<QSizeF>(&size);
+    const auto *givenRectangle = std::get_if<QRectF>(&rectangle);
+    return QmlPuppetCommunication::drawnTextureSize(givenSize ? *givenSize : QSizeF(),
+                                                    givenRectangle ? *givenRectangle : QRectF());
+}
+
 PropertyValue QmlObjectWriter::drawnValue(const ElementInfo &info, PropertyId property)
 {
     PropertyValue value = writtenValue(property);
     const std::optional<Utils::ShortString> name = storage().propertyName(property.declarationId());
+    if (name && (*name == "layer.textureSize" || *name == "textureSize")) {
+        const std::optional<QSize> texture = drawnTexture(info.node, *name == "textureSize" ? "" : "layer.");
+        return texture ? PropertyValue(QSizeF(*texture)) : value;
+    }
     if (!name || *name != "resolution")
         return value;
     const TypeId grid = storage().typeId(storage().moduleId("QtQuick"), "GridMesh");
     if (!grid.isValid() || !storage().basedOn(info.type, grid).isValid())
         return value;
     // A binding shows the value at its chain's end.
-    PropertyValue shown = value;
-    if (std::holds_alternative<PropertyId>(value)) {
-        const ChainEnd &end = chainEnd(property);
-        if (end.round)
-            return value;
-        shown = storage().fetchPropertyValue(end.end);
-    }
-    const auto *size = std::get_if<QSizeF>(&shown);
+    const PropertyId shown = shownProperty(property);
+    if (!shown.isValid())
+        return value;
+    const PropertyValue end = storage().fetchPropertyValue(shown);
+    const auto *size = std::get_if<QSizeF>(&end);
     if (!size)
         return value;
     const QSize drawn = QmlPuppetCommunication::drawnGridResolution(size->toSize());

@@ -5,8 +5,11 @@
 #include <designercore/model/modelids.h>
 #include <designercore/model/propertyvalue.h>
 
+#include <QSize>
+
 #include <format>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,9 +62,10 @@ public:
     // Texts and addresses as they are written, where a picture of the page
     // differs from what the file holds.
     void setWrittenText(std::function<std::string(std::string_view, bool)> written) { m_writtenText = std::move(written); }
-    // A shader effect's grid written as the canvas draws it, where a picture
-    // of the page differs from what the file holds.
-    void setGridsAsDrawn(bool drawn) { m_gridsAsDrawn = drawn; }
+    // Values that cost Qt work or memory past what the picture shows (a
+    // shader effect's grid, a layer's texture) written bounded, for a
+    // picture of the page drawn in the program itself.
+    void setValuesAsDrawn(bool drawn) { m_valuesAsDrawn = drawn; }
 
     void writeObject(IndentedStream &stream,
                      int indent,
@@ -101,8 +105,15 @@ private:
     // The value written for the property: a binding, or past the longest
     // chain a document is written with, the value at its end.
     DesignerCore::PropertyValue writtenValue(DesignerCore::PropertyId property);
-    // The same, a grid the canvas draws smaller written as it draws it.
+    // The same, bounded as drawn.
     DesignerCore::PropertyValue drawnValue(const ElementInfo &info, DesignerCore::PropertyId property);
+    // The property whose value the property shows: itself, or its binding
+    // chain's end; none on a chain that comes round.
+    DesignerCore::PropertyId shownProperty(DesignerCore::PropertyId property);
+    DesignerCore::PropertyValue shownValue(DesignerCore::NodeId node, std::string_view name);
+    // The texture the node's layer ("layer.") or the node itself (an effect
+    // source: "") is drawn with, where Qt would make a larger one.
+    std::optional<QSize> drawnTexture(DesignerCore::NodeId node, std::string_view group);
 
     // The entries a model the property holds gives a delegate, as a value, a
     // list or an object of elements, also at the end of its binding chain.
@@ -124,7 +135,7 @@ private:
     std::unordered_map<DesignerCore::AssetId, std::string> m_assetNames;
     std::set<DesignerCore::NodeId> m_hiddenNodes;
     std::function<std::string(std::string_view, bool)> m_writtenText;
-    bool m_gridsAsDrawn = false;
+    bool m_valuesAsDrawn = false;
     // Of the document being written: its nodes, and the alias of each
     // imported page module.
     std::set<DesignerCore::NodeId> m_documentNodes;

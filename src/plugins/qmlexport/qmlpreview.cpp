@@ -100,8 +100,9 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
             return isLeftOut(QUrl(written)) ? std::string() : std::string(text);
         return QmlPuppetCommunication::withoutPicturesWaitedOn(written).toStdString();
     });
-    // And draws a shader effect's grid as the canvas does.
-    exporter.objectWriter().setGridsAsDrawn(true);
+    // And draws a shader effect's grid as the canvas does, and a layer with
+    // no larger texture than a screen shows.
+    exporter.objectWriter().setValuesAsDrawn(true);
     exporter.exportProject();
     exporter.assignExportNames();
     // The preview reads its pictures on the program's own thread: an SVG that

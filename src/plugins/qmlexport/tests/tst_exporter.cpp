@@ -1388,6 +1388,105 @@ TEST_F(Exporter, APreviewDrawsAHugeGridAsTheCanvasAndTheExportKeepsIt)
     }
 }
 
+// Qt makes a layer's texture, and an effect source's, of its textureSize,
+// else of its source rectangle's size, as large as the graphics allow: a few
+// of 60000 by 60000, which an agent or a file can give, ended the program in
+// the Preview. The Preview draws them no larger than a screen shows, in
+// proportion, also at a binding's end; a texture within that is written as
+// it stands, and the export keeps every value.
+TEST_F(Exporter, APreviewDrawsALayerNoLargerThanAScreenAndTheExportKeepsIt)
+{
+    struct Case
+    {
+        const char *name;
+        const char *value;
+        const char *exported;
+        const char *previewed;
+    };
+    const Case cases[] = {
+        {"layer.textureSize", "size", "layer.textureSize: Qt.size(60000, 30000)", "layer.textureSize: Qt.size(4096, 2048)"},
+        {"layer.sourceRect", "rectangle", "layer.sourceRect: Qt.rect(0, 0, 30000, 60000)",
+         "layer.textureSize: Qt.size(2048, 4096)"},
+        {"layer.textureSize", "binding", "layer.textureSize: cell_", "layer.textureSize: Qt.size(4096, 2048)"},
+        {"layer.textureSize", "within", "layer.textureSize: Qt.size(4000, 300)", "layer.textureSize: Qt.size(4000, 300)"},
+        // An effect source's own texture, of the item it shows.
+        {"textureSize", "size", "textureSize: Qt.size(60000, 30000)", "textureSize: Qt.size(4096, 2048)"},
+    };
+    const TypeId sourceType = storage().typeId(storage().moduleId("QtQuick"), "ShaderEffectSource");
+    std::vector<ObjectId> cells;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = frameOf(home);
+        const auto redCell = [&](ObjectId cell) {
+            model.setProperty(property(cell, "width"), 10.0);
+            model.setProperty(property(cell, "height"), 10.0);
+            model.setProperty(property(cell, "color"), QColor(Qt::red));
+        };
+        for (const Case &c : cases) {
+            const bool isSource = std::string_view(c.name) == "textureSize";
+            const ObjectId cell = create(isSource ? sourceType : rectangleType, frame, "Cell");
+            model.setProperty(property(cell, "x"), 20.0 * double(cells.size()));
+            if (isSource) {
+                model.setProperty(property(cell, "width"), 10.0);
+                model.setProperty(property(cell, "height"), 10.0);
+                ObjectCreationRequest request;
+                request.typeId = rectangleType;
+                request.placement = Placement::inProperty(property(cell, "sourceItem"));
+                redCell(model.createObjects(request));
+            } else {
+                redCell(cell);
+                model.setProperty(property(cell, "layer.enabled"), true);
+            }
+            const std::string_view value = c.value;
+            if (value == "size")
+                model.setProperty(property(cell, c.name), QSizeF(60000, 30000));
+            else if (value == "rectangle")
+                model.setProperty(property(cell, c.name), QRectF(0, 0, 30000, 60000));
+            else if (value == "binding")
+                model.setProperty(property(cell, c.name), property(cells.front(), c.name));
+            else
+                model.setProperty(property(cell, c.name), QSizeF(4000, 300));
+            cells.push_back(cell);
+        }
+        model.setActivePage(home);
+    }
+    const std::string written = exportedQml(dir.filePath("out"));
+    QTemporaryDir shown;
+    ASSERT_TRUE(writePreview(model, shown.path(), "Demo"));
+    const std::string previewed = readFile(shown.path() + "/Preview.qml");
+    std::size_t exportedAt = 0;
+    std::size_t previewedAt = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        exportedAt = written.find(c.exported, exportedAt);
+        EXPECT_NE(exportedAt, std::string::npos) << written;
+        previewedAt = previewed.find(c.previewed, previewedAt);
+        ASSERT_NE(previewedAt, std::string::npos) << previewed;
+    }
+    // The source rectangle stays what it is.
+    EXPECT_EQ(previewed.find("Qt.size(60000"), std::string::npos) << previewed;
+
+    // The layers and the effect source show their items.
+    const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
+    // The frame of 240 by 80 stands in the middle.
+    const auto redAt = [&](const QImage &grabbed, std::size_t index) {
+        return grabbed.pixelColor(grabbed.width() / 2 - 120 + 20 * int(index) + 5, grabbed.height() / 2 - 40 + 5)
+               == QColor(Qt::red);
+    };
+    QImage grabbed;
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        grabbed = dialog->quickWidget()->grabFramebuffer();
+        return !grabbed.isNull() && redAt(grabbed, 0);
+    }));
+    // A source rectangle that large shows the item too small to see, at any
+    // texture.
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        EXPECT_EQ(redAt(grabbed, index), std::string_view(cases[index].value) != "rectangle") << cases[index].value;
+}
+
 // A file written elsewhere may give a picture a remote address, in the
 // file itself or by a binding. The canvas shows it missing; the Preview
 // showed it fetched, telling the file's author when and where it was

@@ -503,6 +503,49 @@ TEST_F(CommandHandling, AGroupMadeByAWriteIsResetToWhatANewGroupHolds)
     EXPECT_EQ(border->property("width").toDouble(), 1.0);
 }
 
+// Qt makes an effect source's texture, and a layer's, of its textureSize,
+// else of its source rectangle's size, as large as the graphics allow: a
+// gigabyte for each of 60000 by 60000, which a file can hold for any
+// number of them. The texture is drawn no larger than a screen shows, in
+// proportion, whichever value asks for it and after a reset; a texture
+// within that is Qt's own.
+TEST_F(CommandHandling, TexturesAreDrawnNoLargerThanAScreenShowsWhateverAsksForThem)
+{
+    const std::int32_t source = builtInType("QtQuick", "ShaderEffectSource");
+    struct Group
+    {
+        std::int32_t type;
+        const char *prefix;
+    };
+    for (const Group &group : {Group{source, ""}, Group{rectangle, "layer."}}) {
+        SCOPED_TRACE(group.prefix);
+        const std::int32_t size = propertyOf(group.type, (std::string(group.prefix) + "textureSize").c_str());
+        const std::int32_t area = propertyOf(group.type, (std::string(group.prefix) + "sourceRect").c_str());
+        SceneBuilder builder;
+        builder.add(1, group.type).set(1, size, QSizeF(60000, 30000));
+        builder.add(2, group.type).set(2, area, QRectF(0, 0, 30000, 60000));
+        builder.add(3, group.type).set(3, size, QSizeF(4000, 300));
+        server.createScene(builder.scene);
+        const auto drawn = [&](int id) {
+            const QString name = QString::fromLatin1(group.prefix) + "textureSize";
+            return QQmlProperty(object(id), name).read().toSize();
+        };
+        EXPECT_EQ(drawn(1), QSize(4096, 2048));
+        EXPECT_EQ(drawn(2), QSize(2048, 4096));
+        EXPECT_EQ(drawn(3), QSize(4000, 300));
+        EXPECT_EQ(QQmlProperty(object(2), QString::fromLatin1(group.prefix) + "sourceRect").read().toRectF(),
+                  QRectF(0, 0, 30000, 60000));
+
+        // The source rectangle asks again once the textureSize goes, and a
+        // small one leaves the texture to Qt.
+        server.changeValues({{entry(1, area, QRectF(0, 0, 9000, 9000)), entry(2, area, QRectF(0, 0, 30, 60))}});
+        server.removeProperties({{makePropertyKey(1, size)}});
+        EXPECT_EQ(drawn(1), QSize(4096, 4096));
+        EXPECT_TRUE(drawn(2).isEmpty()) << drawn(2).width();
+        server.removeInstances({{1, 2, 3}});
+    }
+}
+
 TEST_F(CommandHandling, InitialValuesOfPartsNotMadeYetAreThoseOfNewPartsAndReadingThemMakesNone)
 {
     const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");

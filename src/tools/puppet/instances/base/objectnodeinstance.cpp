@@ -837,7 +837,35 @@ QVariant boundedForDrawing(const QObject *object, const QByteArray &name, const 
     return QVariant(int(drawnCornerLimit));
 }
 
+// Of an effect source (0) or of an item's layer (1), the group whose texture
+// the name sizes; -1 for any other name.
+int textureGroup(const QObject *object, const QByteArray &name)
+{
+    const bool layer = name.startsWith("layer.");
+    const QByteArrayView rest = layer ? QByteArrayView(name).sliced(6) : QByteArrayView(name);
+    if (rest != "textureSize" && rest != "sourceRect")
+        return -1;
+    if (layer)
+        return object->isQuickItemType() ? 1 : -1;
+    return object->inherits("QQuickShaderEffectSource") ? 0 : -1;
+}
+
 } // namespace
+
+void ObjectNodeInstance::drawTextureBounded(int group, const QByteArray &name, const QVariant &value)
+{
+    if (!m_designTextures)
+        m_designTextures = std::make_unique<DesignTextures>();
+    DesignTextures &given = *m_designTextures;
+    if (name.endsWith("textureSize"))
+        given.size[group] = value.toSizeF();
+    else
+        given.rectangle[group] = value.toRectF();
+    const std::optional<QSize> drawn
+        = QmlPuppetCommunication::drawnTextureSize(given.size[group], given.rectangle[group]);
+    QQmlProperty size(object(), group ? QStringLiteral("layer.textureSize") : QStringLiteral("textureSize"), context());
+    size.write(drawn ? QVariant(*drawn) : QVariant(given.size[group].toSize()));
+}
 
 void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVariant &value)
 {
@@ -911,6 +939,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
 
     if (!property.write(fixed))
         qDebug() << "ObjectNodeInstance.setPropertyVariant: Cannot be written: " << ownObject << name << fixed;
+    if (const int group = textureGroup(ownObject, name); group >= 0)
+        drawTextureBounded(group, name, fixed);
 
     if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
         !watched.isEmpty() && host())
@@ -1000,6 +1030,8 @@ void ObjectNodeInstance::resetProperty(const QByteArray &name)
     if (ignoredProperties().contains(name))
         return;
     doResetProperty(name);
+    if (const int group = object() ? textureGroup(object(), name) : -1; group >= 0)
+        drawTextureBounded(group, name, QVariant());
     if (name == "font.pixelSize")
         doResetProperty("font.pointSize");
     else if (name == "font.pointSize")

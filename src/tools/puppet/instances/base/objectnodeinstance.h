@@ -197,6 +197,18 @@ protected:
 
 private:
     void watchGroup(const QMetaProperty &metaProperty);
+    // Takes the design's textureSize or source rectangle of an effect source
+    // (group 0) or of the item's layer (group 1) and draws its texture
+    // within the bound.
+    void drawTextureBounded(int group, const QByteArray &name, const QVariant &value);
+
+    // The design's own values of both groups, once one is given.
+    struct DesignTextures
+    {
+        QSizeF size[2];
+        QRectF rectangle[2];
+    };
+    std::unique_ptr<DesignTextures> m_designTextures;
 
     QString m_id;
     NodeInstanceHost *m_host = nullptr;
