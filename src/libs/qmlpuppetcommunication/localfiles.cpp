@@ -13,7 +13,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 namespace QmlPuppetCommunication {
@@ -170,6 +172,91 @@ QString withoutPicturesWaitedOn(const QString &text)
     for (auto at = emptied.rbegin(); at != emptied.rend(); ++at)
         result.remove(at->first, at->second);
     return result;
+}
+
+namespace {
+
+// Qt lays a table out again for each table it stands in, on the thread that
+// shows the text: 16 tables each in the one before took 5 s, each one more
+// twice as long, so 30 in a text of 450 bytes would take days. Each
+// character weighs two to the power of the tables around it, and a text may
+// weigh as much as a text of a mebibyte without tables, or twice its own
+// length: past that, the deepest tables are taken apart, their cells' text
+// kept in the cell around them, until it weighs no more.
+QString withTablesLaidOutInTime(const QString &text)
+{
+    static const QRegularExpression tableTag(
+        QStringLiteral(R"(<\s*(/?)\s*(table|tr|td|th|thead|tbody|tfoot|caption)\b[^>]*>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    struct Tag
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        int depth = 0;
+        QString name;
+        bool closing = false;
+    };
+    std::vector<Tag> tags;
+    std::vector<double> characters{0};
+    int depth = 0;
+    qsizetype counted = 0;
+    const auto count = [&](qsizetype until) {
+        characters[std::size_t(depth)] += double(until - counted);
+        counted = until;
+    };
+    for (auto found = tableTag.globalMatch(text); found.hasNext();) {
+        const QRegularExpressionMatch tag = found.next();
+        count(tag.capturedStart(0));
+        const bool closing = !tag.capturedView(1).isEmpty();
+        const QString name = tag.captured(2).toLower();
+        if (name == u"table" && !closing) {
+            ++depth;
+            if (characters.size() <= std::size_t(depth))
+                characters.push_back(0);
+        }
+        tags.push_back({tag.capturedStart(0), tag.capturedLength(0), depth, name, closing});
+        count(tag.capturedEnd(0));
+        if (name == u"table" && closing)
+            depth = std::max(0, depth - 1);
+    }
+    count(text.size());
+    const int deepest = int(characters.size()) - 1;
+    if (deepest <= 1)
+        return text;
+    const auto weight = [&](int kept) {
+        double total = 0;
+        for (int level = 0; level <= deepest; ++level)
+            total += characters[std::size_t(level)] * std::exp2(std::min(level, kept));
+        return total;
+    };
+    const double limit = std::max(double(1 << 20), 2.0 * double(text.size()));
+    int kept = 1;
+    while (kept < deepest && weight(kept + 1) <= limit)
+        ++kept;
+    if (kept == deepest)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    for (const Tag &tag : tags) {
+        if (tag.depth <= kept)
+            continue;
+        result += QStringView(text).sliced(copied, tag.start - copied);
+        if (!tag.closing && tag.name == u"tr")
+            result += QStringLiteral("<br>");
+        else if (!tag.closing && (tag.name == u"td" || tag.name == u"th"))
+            result += u' ';
+        copied = tag.start + tag.length;
+    }
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
+} // namespace
+
+QString textAsShown(const QString &text)
+{
+    return withTablesLaidOutInTime(withoutPicturesWaitedOn(text));
 }
 
 } // namespace QmlPuppetCommunication

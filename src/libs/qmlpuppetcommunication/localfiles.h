@@ -27,6 +27,11 @@ bool namesPictureLeftOut(const QUrl &address, const QUrl &base = {});
 // out as above; the rest as it was.
 QString withoutPicturesWaitedOn(const QString &text);
 
+// A text as Qt Quick may show it on a thread that must go on: without the
+// pictures above, and with tables nested no deeper than Qt lays out in good
+// time. Every place that shows a design's text as markup shows it so.
+QString textAsShown(const QString &text);
+
 // From the first call on, Qt opens nothing in this process by a name that
 // opening would wait on, nor a local SVG past the limit for reading (also
 // one put in a file's place after its name was looked at), whichever of its

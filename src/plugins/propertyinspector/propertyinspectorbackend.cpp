@@ -126,11 +126,11 @@ PropertyInspectorImageModel *PropertyInspectorBackend::imageModel()
     return m_imageModel.get();
 }
 
-QString PropertyInspectorBackend::withoutPicturesWaitedOn(const QString &text) const
+QString PropertyInspectorBackend::textAsShown(const QString &text) const
 {
     // The editor shows the text as rich text, whose reader opens what it names.
     QmlPuppetCommunication::guardFileOpening();
-    return QmlPuppetCommunication::withoutPicturesWaitedOn(text);
+    return QmlPuppetCommunication::textAsShown(text);
 }
 
 PropertyInspectorAlignDistribute *PropertyInspectorBackend::alignDistribute()

@@ -87,9 +87,10 @@ public:
     Q_INVOKABLE PropertyInspector::PropertyInspectorImageModel *imageModel();
     Q_INVOKABLE PropertyInspector::PropertyInspectorAlignDistribute *alignDistribute();
     // A stored text as the rich-text editor may show it: the editor reads the
-    // local pictures its markup names on the program's own thread, and would
-    // be held by a FIFO, a terminal or an SVG past the limit among them.
-    Q_INVOKABLE QString withoutPicturesWaitedOn(const QString &text) const;
+    // local pictures its markup names and lays out its tables on the
+    // program's own thread, and would be held by a FIFO, a terminal or an SVG
+    // past the limit among them, or by tables nested deep.
+    Q_INVOKABLE QString textAsShown(const QString &text) const;
 
     Q_INVOKABLE void set(const QString &description, const QList<QmlModelIntegration::PropertySetValue> &propertySets);
     Q_INVOKABLE void setMerged(const QString &description,

@@ -98,7 +98,7 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
         const QString written = QString::fromUtf8(text.data(), qsizetype(text.size()));
         if (isAddress)
             return isLeftOut(QUrl(written)) ? std::string() : std::string(text);
-        return QmlPuppetCommunication::withoutPicturesWaitedOn(written).toStdString();
+        return QmlPuppetCommunication::textAsShown(written).toStdString();
     });
     // And draws a shader effect's grid as the canvas does, and a layer with
     // no larger texture than a screen shows.

@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -58,6 +63,68 @@ TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
     };
     for (const auto &entry : cases)
         EXPECT_EQ(withoutPicturesWaitedOn(entry.text), entry.shown) << entry.text.toStdString();
+}
+
+namespace {
+
+// How deep Qt nests the tables of the markup.
+int tableDepth(const QString &markup)
+{
+    QTextDocument document;
+    document.setHtml(markup);
+    int deepest = 0;
+    std::vector<std::pair<QTextFrame *, int>> frames{{document.rootFrame(), 0}};
+    while (!frames.empty()) {
+        const auto [frame, depth] = frames.back();
+        frames.pop_back();
+        deepest = std::max(deepest, depth);
+        for (QTextFrame *child : frame->childFrames())
+            frames.emplace_back(child, depth + (qobject_cast<QTextTable *>(child) ? 1 : 0));
+    }
+    return deepest;
+}
+
+QString repeated(const QString &part, int times)
+{
+    QString text;
+    for (int time = 0; time < times; ++time)
+        text += part;
+    return text;
+}
+
+} // namespace
+
+// Qt lays a table out again for each table it stands in: 30 tables each in
+// the one before, in 450 bytes, would hold whatever shows the text for days.
+// Tables nested past what Qt lays out in good time are taken apart, the
+// text in their cells kept; tables Qt lays out in good time stay as they are,
+// one level however long the text, and pictures are still left out.
+TEST(LocalFiles, TablesNestedPastWhatQtLaysOutInTimeAreTakenApartAndTheTextStays)
+{
+    const QString deep = repeated("<table border=1><tr><td>", 30) + "deep words";
+    const QString shown = QmlPuppetCommunication::textAsShown(deep);
+    EXPECT_GE(tableDepth(shown), 8) << shown.toStdString();
+    EXPECT_LE(tableDepth(shown), 12) << shown.toStdString();
+    QTextDocument document;
+    document.setHtml(shown);
+    EXPECT_TRUE(document.toPlainText().contains("deep words"));
+    // Written in capitals, and with the cells closed.
+    const QString closed = repeated("<TABLE><TR><TH>a</TH><TD>", 30) + "x" + repeated("</TD></TR></TABLE>", 30);
+    EXPECT_LE(tableDepth(QmlPuppetCommunication::textAsShown(closed)), 12);
+
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(QmlPuppetCommunication::textAsShown(deep + "<img src=\"" + fifo + "\">"), shown + "<img src=\"\">");
+
+    const QString kept[] = {
+        repeated("<table><tr><td>", 4) + "x",
+        repeated("<table><tr><td>a</td></tr></table>", 5000),
+        "<table><tr><td>" + repeated("word ", 600000) + "</td></tr></table>",
+        "a text without tables",
+    };
+    for (const QString &text : kept)
+        EXPECT_EQ(QmlPuppetCommunication::textAsShown(text), text) << text.left(80).toStdString();
 }
 
 // Once guarded, Qt opens nothing by a name that opening would wait on, nor a

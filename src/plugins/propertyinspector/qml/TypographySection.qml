@@ -126,7 +126,7 @@ Section {
                 horizontalPadding: Themes.Primitives.spacing.sp150
                 verticalPadding: Themes.Primitives.spacing.sp150
                 onOpened: {
-                    richTextEditor.text = PropertyInspectorBackend.withoutPicturesWaitedOn(
+                    richTextEditor.text = PropertyInspectorBackend.textAsShown(
                                 root._text(textTextField.propertyBackend.value))
                     richTextEditorPopup.focus = true
                 }

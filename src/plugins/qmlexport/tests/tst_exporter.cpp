@@ -1218,9 +1218,10 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
 
 // However a text's markup names a FIFO or an SVG past the limit, as Qt's
 // reader of rich text reads it (an entity in the address, a style sheet it
-// links or imports, a style's picture), the Preview shows without it; the
-// export keeps every text as written.
-TEST_F(Exporter, APreviewShowsTextsNamingAFifoAnyWayWithoutItAndTheExportKeepsThem)
+// links or imports, a style's picture), the Preview shows without it; tables
+// nested deeper than Qt lays out in good time (30 of them would take days)
+// are shown taken apart. The export keeps every text as written.
+TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
 {
     const QString fifo = dir.filePath("pipe");
     TestSupport::FifoStandIn standIn(QFile::encodeName(fifo).toStdString());
@@ -1235,6 +1236,12 @@ TEST_F(Exporter, APreviewShowsTextsNamingAFifoAnyWayWithoutItAndTheExportKeepsTh
         "<p>x</p><link rel=\"stylesheet\" type=\"text/css\" href=\"" + address + "\">",
         "<style>@import url(" + address + ");</style><p>x</p>",
         "<style>p { background-image: url(" + address + ") }</style><p>x</p>",
+        [] {
+            std::string nested;
+            for (int table = 0; table < 30; ++table)
+                nested += "<table border=1><tr><td>";
+            return nested + "deep words";
+        }(),
     };
     {
         ProjectModelTransaction transaction{model, "Edit"};

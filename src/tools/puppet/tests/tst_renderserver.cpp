@@ -343,6 +343,41 @@ TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
 
+// A text of tables each in the one before, as an agent or a file can give:
+// Qt lays a table out again for each table it stands in, and 30 of them in
+// 450 bytes held the render process for good. The text is drawn, its
+// deepest tables taken apart, and what follows is drawn.
+TEST_F(RenderServer, TablesNestedDeepAreDrawnAndWhatFollowsIsDrawn)
+{
+    const std::int32_t text = builtInType("QtQuick", "Text");
+    std::string markup;
+    for (int table = 0; table < 30; ++table)
+        markup += "<table border=1><tr><td>";
+    SceneBuilder builder;
+    builder.add(1, text).set(1, propertyOf(text, "text"), markup + "deep words");
+    builder.set(1, propertyOf(text, "textFormat"), enumeratorOf("QtQuick", "Text.TextFormat", "RichText"));
+    builder.set(1, propertyOf(text, "color"), QColor(Qt::red));
+    builder.add(2, rectangle).set(2, width, 10.0).set(2, height, 10.0).set(2, color, QColor(Qt::green));
+    send(builder.scene);
+    std::size_t from = 0;
+    std::map<std::int32_t, QImage> shown;
+    while (!shown.contains(2)) {
+        const auto batch = nextBatch(from);
+        ASSERT_TRUE(batch.has_value());
+        for (const ImageRendered &image : batch->images)
+            shown[image.instanceId] = image.image;
+    }
+    ASSERT_TRUE(shown.contains(1));
+    const QImage &words = shown[1];
+    bool red = false;
+    for (int py = 0; py < words.height() && !red; ++py) {
+        for (int px = 0; px < words.width() && !red; ++px)
+            red = words.pixelColor(px, py).red() > 200 && words.pixelColor(px, py).green() < 80;
+    }
+    EXPECT_TRUE(red) << words.width() << " x " << words.height();
+    EXPECT_EQ(m_harness->process().state(), QProcess::Running);
+}
+
 // A shader effect's grid of a file's resolution: Qt makes its points for
 // each drawing, and 60000 by 60000 ended the render process. It is drawn
 // bounded, and what follows it is drawn; a grid the bound holds draws as

@@ -2141,6 +2141,61 @@ TEST_F(CopiesDoor, APreviewOfMoreCopiesThanTheMachineHoldsIsRefusedWithAMessage)
     EXPECT_EQ(countRow(), row);
 }
 
+// A rich text of tables each in the one before, as a file written elsewhere
+// holds it (the program's own editors and the agents leave a text's format
+// as it is): Qt lays a table out again for each table it stands in, and 30
+// of them held the render processes for good, so nothing made after it was
+// drawn, and the Preview held the program. Both show the text, and the file
+// keeps it as written.
+class NestedTablesDoor : public AgentDoor
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        const TypeId text = storage.typeId(storage.moduleId("QtQuick"), "Text");
+        ObjectCreationRequest request;
+        request.typeId = text;
+        request.placement = Placement::under(page);
+        request.displayName = "Text";
+        const ObjectId made = model.createObjects(request);
+        for (int table = 0; table < 30; ++table)
+            nested += "<table border=1><tr><td>";
+        nested += "deep words";
+        model.setProperty(PropertyId{made, storage.propertyDeclarationId(text, "text")}, nested);
+        const PropertyId format{made, storage.propertyDeclarationId(text, "textFormat")};
+        const TypeId formats = storage.fetchPropertyDeclaration(format.declarationId())->propertyTypeId;
+        for (const std::uint64_t id : SystemStorage::type(formats.internalId()).enumeratorIds) {
+            if (SystemStorage::enumeratorName(id) == "RichText")
+                model.setProperty(format, EnumeratorId::create((long long) id));
+        }
+        label = made;
+    }
+
+    std::string nested;
+    ObjectId label;
+};
+
+TEST_F(NestedTablesDoor, ARichTextOfTablesNestedDeepIsDrawnPreviewedAndKeptAsWritten)
+{
+    const QList<qint64> renderProcesses = program.renderProcesses();
+    EXPECT_TRUE(drawsASquareAt(400));
+    const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", label.internalId()));
+    EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), nested)
+        << node.body;
+    EXPECT_EQ(program.renderProcesses(), renderProcesses);
+
+    program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
+    QStringList preview;
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return !(preview = program.windows("^QML Preview$")).isEmpty(); }));
+    ASSERT_TRUE(client.connect(port, 120));
+    EXPECT_TRUE(call("get_pages", "{}").answered);
+    program.saveScreen("agent-nested-tables-preview.png", program.geometry(preview.first()));
+    program.keyTo(preview.first(), {"Escape"});
+    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return program.windows("^QML Preview$").isEmpty(); }));
+}
+
 // A text's markup may name a FIFO as its picture (an agent's text, a file
 // from elsewhere): the render processes would open it and wait for good, and
 // nothing made after it was ever drawn. The text is drawn without that

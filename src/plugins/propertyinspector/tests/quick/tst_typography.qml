@@ -148,6 +148,27 @@ Item {
             compare(inspectorSetup.stored(text, "text"), stored)
         }
 
+        // Tables each in the one before: Qt lays a table out again for each
+        // table it stands in, and the editor would hold the program for days
+        // on 30 of them. It shows the text with its deepest tables taken
+        // apart, and the stored text stays.
+        function test_rich_text_popup_opens_on_tables_nested_deep() {
+            const s = section()
+            const text = selectedText()
+            let stored = ""
+            for (let table = 0; table < 30; ++table)
+                stored += "<table border=1><tr><td>"
+            stored += "deep words"
+            inspectorSetup.write(text, "text", stored)
+            const popup = findByName(s, "richTextEditorPopup")
+            popup.open()
+            tryCompare(popup, "opened", true)
+            const editor = findByName(popup, "richTextEditor")
+            verify(editor.text.indexOf("deep words") >= 0, editor.text)
+            popup.close()
+            compare(inspectorSetup.stored(text, "text"), stored)
+        }
+
         // However the markup names the FIFO, as Qt's reader of rich text
         // reads it: an entity in the address, a style sheet it links or
         // imports, a style's picture. The editor opens, and the stored text
