@@ -252,11 +252,48 @@ QString withTablesLaidOutInTime(const QString &text)
     return result;
 }
 
+// Qt lays out lists each in the one before in time growing faster than
+// their number, rich or styled: 2,000 took 2.4 s, 4,000 took 9 s and 8,000
+// more than two minutes, from a text of 64 KiB. No design nests lists past
+// this; deeper ones are taken apart, each item a line of the list around
+// them.
+constexpr int ListDepthLimit = 32;
+
+QString withListsLaidOutInTime(const QString &text)
+{
+    static const QRegularExpression listTag(QStringLiteral(R"(<\s*(/?)\s*(ul|ol|li)\b[^>]*>)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    qsizetype copied = 0;
+    int depth = 0;
+    for (auto found = listTag.globalMatch(text); found.hasNext();) {
+        const QRegularExpressionMatch tag = found.next();
+        const bool closing = !tag.capturedView(1).isEmpty();
+        const bool isItem = tag.capturedView(2).compare(u"li", Qt::CaseInsensitive) == 0;
+        if (!isItem && !closing)
+            ++depth;
+        if (depth > ListDepthLimit) {
+            if (result.isEmpty())
+                result.reserve(text.size());
+            result += QStringView(text).sliced(copied, tag.capturedStart(0) - copied);
+            if (isItem && !closing)
+                result += QStringLiteral("<br>");
+            copied = tag.capturedEnd(0);
+        }
+        if (!isItem && closing)
+            depth = std::max(0, depth - 1);
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
 } // namespace
 
 QString textAsShown(const QString &text)
 {
-    return withTablesLaidOutInTime(withoutPicturesWaitedOn(text));
+    return withListsLaidOutInTime(withTablesLaidOutInTime(withoutPicturesWaitedOn(text)));
 }
 
 } // namespace QmlPuppetCommunication

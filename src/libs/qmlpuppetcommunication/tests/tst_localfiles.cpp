@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -122,6 +124,36 @@ TEST(LocalFiles, TablesNestedPastWhatQtLaysOutInTimeAreTakenApartAndTheTextStays
         repeated("<table><tr><td>a</td></tr></table>", 5000),
         "<table><tr><td>" + repeated("word ", 600000) + "</td></tr></table>",
         "a text without tables",
+    };
+    for (const QString &text : kept)
+        EXPECT_EQ(QmlPuppetCommunication::textAsShown(text), text) << text.left(80).toStdString();
+}
+
+// Lists each in the one before: Qt lays 8,000 of them out in minutes, rich
+// or styled. Lists nested past what a design holds are taken apart, each
+// item a line of the list around them; lists within that, and any number of
+// items, stay as they are.
+TEST(LocalFiles, ListsNestedPastWhatADesignHoldsAreTakenApartAndTheTextStays)
+{
+    for (const QString &list : {QStringLiteral("ul"), QStringLiteral("OL")}) {
+        SCOPED_TRACE(list.toStdString());
+        const QString deep = repeated("<" + list + "><li>item ", 8000) + "deep words" + repeated("</" + list + ">", 8000);
+        const QString shown = QmlPuppetCommunication::textAsShown(deep);
+        QTextDocument document;
+        document.setHtml(shown);
+        int deepest = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (const QTextList *inList = block.textList())
+                deepest = std::max(deepest, inList->format().indent());
+        }
+        EXPECT_EQ(deepest, 32);
+        EXPECT_TRUE(document.toPlainText().contains("deep words"));
+        EXPECT_EQ(document.toPlainText().count("item"), 8000);
+    }
+    const QString kept[] = {
+        repeated("<ul><li>a", 20) + "x",
+        "<ul>" + repeated("<li>a</li>", 100000) + "</ul>",
+        repeated("<ol><li>a</li></ol>", 10000),
     };
     for (const QString &text : kept)
         EXPECT_EQ(QmlPuppetCommunication::textAsShown(text), text) << text.left(80).toStdString();

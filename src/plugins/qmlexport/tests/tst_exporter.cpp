@@ -1219,8 +1219,8 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
 // However a text's markup names a FIFO or an SVG past the limit, as Qt's
 // reader of rich text reads it (an entity in the address, a style sheet it
 // links or imports, a style's picture), the Preview shows without it; tables
-// nested deeper than Qt lays out in good time (30 of them would take days)
-// are shown taken apart. The export keeps every text as written.
+// and lists nested deeper than Qt lays out in good time (30 tables would
+// take days) are shown taken apart. The export keeps every text as written.
 TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
 {
     const QString fifo = dir.filePath("pipe");
@@ -1240,6 +1240,8 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
             std::string nested;
             for (int table = 0; table < 30; ++table)
                 nested += "<table border=1><tr><td>";
+            for (int list = 0; list < 8000; ++list)
+                nested += "<ol><li>";
             return nested + "deep words";
         }(),
     };

@@ -343,38 +343,58 @@ TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
 
-// A text of tables each in the one before, as an agent or a file can give:
-// Qt lays a table out again for each table it stands in, and 30 of them in
-// 450 bytes held the render process for good. The text is drawn, its
-// deepest tables taken apart, and what follows is drawn.
-TEST_F(RenderServer, TablesNestedDeepAreDrawnAndWhatFollowsIsDrawn)
+// Texts of tables or lists each in the one before, as an agent or a file
+// can give: Qt lays a table out again for each table it stands in (30 of
+// them in 450 bytes), and 8,000 lists took minutes, rich or styled; either
+// held the render process, and nothing after it was drawn. Each text is
+// drawn, its deepest tables or lists taken apart, and what follows is drawn.
+TEST_F(RenderServer, TablesAndListsNestedDeepAreDrawnAndWhatFollowsIsDrawn)
 {
     const std::int32_t text = builtInType("QtQuick", "Text");
-    std::string markup;
-    for (int table = 0; table < 30; ++table)
-        markup += "<table border=1><tr><td>";
+    const auto repeated = [](std::string_view part, int times) {
+        std::string whole;
+        for (int time = 0; time < times; ++time)
+            whole += part;
+        return whole;
+    };
+    const struct
+    {
+        std::string markup;
+        const char *format;
+    } cases[] = {
+        {repeated("<table border=1><tr><td>", 30), "RichText"},
+        {repeated("<ul><li>", 8000), "RichText"},
+        {repeated("<ol><li>", 8000), nullptr},
+    };
     SceneBuilder builder;
-    builder.add(1, text).set(1, propertyOf(text, "text"), markup + "deep words");
-    builder.set(1, propertyOf(text, "textFormat"), enumeratorOf("QtQuick", "Text.TextFormat", "RichText"));
-    builder.set(1, propertyOf(text, "color"), QColor(Qt::red));
-    builder.add(2, rectangle).set(2, width, 10.0).set(2, height, 10.0).set(2, color, QColor(Qt::green));
+    std::int32_t id = 0;
+    for (const auto &c : cases) {
+        builder.add(++id, text).set(id, propertyOf(text, "text"), c.markup + "deep words");
+        builder.set(id, propertyOf(text, "color"), QColor(Qt::red)).set(id, x, 400.0 * id);
+        if (c.format)
+            builder.set(id, propertyOf(text, "textFormat"), enumeratorOf("QtQuick", "Text.TextFormat", c.format));
+    }
+    builder.add(++id, rectangle).set(id, width, 10.0).set(id, height, 10.0).set(id, color, QColor(Qt::green));
     send(builder.scene);
     std::size_t from = 0;
     std::map<std::int32_t, QImage> shown;
-    while (!shown.contains(2)) {
+    while (!shown.contains(id)) {
         const auto batch = nextBatch(from);
         ASSERT_TRUE(batch.has_value());
         for (const ImageRendered &image : batch->images)
             shown[image.instanceId] = image.image;
     }
-    ASSERT_TRUE(shown.contains(1));
-    const QImage &words = shown[1];
-    bool red = false;
-    for (int py = 0; py < words.height() && !red; ++py) {
-        for (int px = 0; px < words.width() && !red; ++px)
-            red = words.pixelColor(px, py).red() > 200 && words.pixelColor(px, py).green() < 80;
+    for (std::int32_t drawn = 1; drawn < id; ++drawn) {
+        SCOPED_TRACE(drawn);
+        ASSERT_TRUE(shown.contains(drawn));
+        const QImage &words = shown[drawn];
+        bool red = false;
+        for (int py = 0; py < words.height() && !red; ++py) {
+            for (int px = 0; px < words.width() && !red; ++px)
+                red = words.pixelColor(px, py).red() > 200 && words.pixelColor(px, py).green() < 80;
+        }
+        EXPECT_TRUE(red) << words.width() << " x " << words.height();
     }
-    EXPECT_TRUE(red) << words.width() << " x " << words.height();
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
 

@@ -2143,10 +2143,11 @@ TEST_F(CopiesDoor, APreviewOfMoreCopiesThanTheMachineHoldsIsRefusedWithAMessage)
 
 // A rich text of tables each in the one before, as a file written elsewhere
 // holds it (the program's own editors and the agents leave a text's format
-// as it is): Qt lays a table out again for each table it stands in, and 30
-// of them held the render processes for good, so nothing made after it was
-// drawn, and the Preview held the program. Both show the text, and the file
-// keeps it as written.
+// as it is), and an agent's text of lists each in the one before: Qt lays a
+// table out again for each table it stands in, and lays out 8,000 lists in
+// minutes. Either held the render processes, so nothing made after it was
+// drawn, and the Preview of the tables held the program. The texts are
+// drawn, the Preview shows, and the file keeps the texts as written.
 class NestedTablesDoor : public AgentDoor
 {
 protected:
@@ -2175,13 +2176,26 @@ protected:
     ObjectId label;
 };
 
-TEST_F(NestedTablesDoor, ARichTextOfTablesNestedDeepIsDrawnPreviewedAndKeptAsWritten)
+TEST_F(NestedTablesDoor, TextsOfTablesAndListsNestedDeepAreDrawnPreviewedAndKeptAsWritten)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
     EXPECT_TRUE(drawsASquareAt(400));
-    const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", label.internalId()));
-    EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), nested)
-        << node.body;
+    std::string lists;
+    for (int list = 0; list < 20000; ++list)
+        lists += "<ul><li>";
+    lists += "deep words";
+    const int made = nextObjectId();
+    const ToolAnswer answer = apply(std::format(
+        R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"Text","parentId":{},)"
+        R"("properties":{{"x":600,"text":{}}}}})",
+        page.internalId(), jsonString(lists)));
+    ASSERT_FALSE(answer.isError) << answer.error.toStdString();
+    EXPECT_TRUE(drawsASquareAt(800));
+    for (const auto &[id, text] : {std::pair{int(label.internalId()), nested}, {made, lists}}) {
+        const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", id));
+        EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), text)
+            << node.body.substr(0, 200);
+    }
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
 
     program.clickInWindow(TestSupport::WholeProgram::PreviewButton);

@@ -148,16 +148,19 @@ Item {
             compare(inspectorSetup.stored(text, "text"), stored)
         }
 
-        // Tables each in the one before: Qt lays a table out again for each
-        // table it stands in, and the editor would hold the program for days
-        // on 30 of them. It shows the text with its deepest tables taken
-        // apart, and the stored text stays.
-        function test_rich_text_popup_opens_on_tables_nested_deep() {
+        // Tables and lists each in the one before: Qt lays a table out again
+        // for each table it stands in, and 8,000 lists in minutes, so the
+        // editor would hold the program for days on 30 tables. It shows the
+        // text with its deepest tables and lists taken apart, and the stored
+        // text stays.
+        function test_rich_text_popup_opens_on_tables_and_lists_nested_deep() {
             const s = section()
             const text = selectedText()
             let stored = ""
             for (let table = 0; table < 30; ++table)
                 stored += "<table border=1><tr><td>"
+            for (let list = 0; list < 8000; ++list)
+                stored += "<ul><li>"
             stored += "deep words"
             inspectorSetup.write(text, "text", stored)
             const popup = findByName(s, "richTextEditorPopup")
