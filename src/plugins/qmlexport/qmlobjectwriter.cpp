@@ -126,14 +126,23 @@ double saturated(double objects)
 
 } // namespace
 
-double QmlObjectWriter::objectsBuilt(NodeId node, PageId module)
+QmlObjectWriter::Built QmlObjectWriter::built(NodeId node, PageId module)
 {
     const ElementInfo info = elementInfo(node, module);
     ElementWriter &writer = m_elementWriters.find(info);
     if (writer.typeName(info).second.empty())
-        return 0;
+        return {};
     const TypeId type = writer.exportType(info);
-    double objects = isBuiltIn(type) ? 1 : componentObjects(type, module);
+    Built whole = isBuiltIn(type) ? Built{1, 0} : componentBuilt(type, module);
+    for (PropertyId property : storage().propertyIdsOfNode(node)) {
+        const PropertyValue value = storage().fetchPropertyValue(property);
+        if (const auto *text = std::get_if<Utils::ShortString>(&value))
+            whole.characters = saturated(whole.characters + double(text->size()));
+    }
+    const auto add = [&whole](const Built &part, double times) {
+        whole.objects = saturated(whole.objects + part.objects * times);
+        whole.characters = saturated(whole.characters + part.characters * times);
+    };
     const PropertyDeclarationId delegate = storage().propertyDeclarationId(type, "delegate");
     const PropertyDeclarationId model = storage().propertyDeclarationId(type, "model");
     const double entries = delegate.isValid() && model.isValid()
@@ -141,27 +150,27 @@ double QmlObjectWriter::objectsBuilt(NodeId node, PageId module)
                                : 1;
     for (const auto &[declaration, object] : propertyObjects(node)) {
         const bool isDelegate = delegate.isValid() && std::uint32_t(declaration) == delegate.internalId();
-        objects = saturated(objects + objectsBuilt(object, module) * (isDelegate ? entries : 1));
+        add(built(object, module), isDelegate ? entries : 1);
     }
     if (writer.writesChildren(info)) {
         // A type whose default property is its delegate takes a child as it.
         const bool areDelegates = delegate.isValid() && storage().defaultPropertyDeclarationId(type) == delegate;
         for (NodeId child : childObjects(node))
-            objects = saturated(objects + objectsBuilt(child, module) * (areDelegates ? entries : 1));
+            add(built(child, module), areDelegates ? entries : 1);
     }
-    return objects;
+    return whole;
 }
 
-double QmlObjectWriter::componentObjects(TypeId component, PageId module)
+QmlObjectWriter::Built QmlObjectWriter::componentBuilt(TypeId component, PageId module)
 {
-    if (const auto known = m_componentObjects.find(component.internalId()); known != m_componentObjects.end())
+    if (const auto known = m_componentsBuilt.find(component.internalId()); known != m_componentsBuilt.end())
         return known->second;
     if (!m_componentsCounted.insert(component.internalId()).second)
-        return 1;
-    const double objects = objectsBuilt(NodeId{component.internalId()}, module);
+        return {1, 0};
+    const Built whole = built(NodeId{component.internalId()}, module);
     m_componentsCounted.erase(component.internalId());
-    m_componentObjects.emplace(component.internalId(), objects);
-    return objects;
+    m_componentsBuilt.emplace(component.internalId(), whole);
+    return whole;
 }
 
 double QmlObjectWriter::modelEntries(PropertyId model)

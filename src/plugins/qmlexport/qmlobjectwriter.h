@@ -79,11 +79,16 @@ public:
                        DesignerCore::PageId module,
                        bool centerInParent = false);
 
-    // How many objects Qt makes to build the node as written: the node and
-    // what it holds, the objects of a component at each instance of it, and
-    // a delegate once for each entry of its model. Saturates far past any
-    // design.
-    double objectsBuilt(DesignerCore::NodeId node, DesignerCore::PageId module);
+    // What Qt builds for the node as written: the objects, the node and what
+    // it holds, the objects of a component at each instance of it and a
+    // delegate once for each entry of its model; and the characters of the
+    // texts they hold, which Qt lays out. Saturates far past any design.
+    struct Built
+    {
+        double objects = 0;
+        double characters = 0;
+    };
+    Built built(DesignerCore::NodeId node, DesignerCore::PageId module);
 
     ElementInfo elementInfo(DesignerCore::NodeId node, DesignerCore::PageId module) const;
     // The objects placed as plain children, in order.
@@ -118,7 +123,7 @@ private:
     // The entries a model the property holds gives a delegate, as a value, a
     // list or an object of elements, also at the end of its binding chain.
     double modelEntries(DesignerCore::PropertyId model);
-    double componentObjects(DesignerCore::TypeId component, DesignerCore::PageId module);
+    Built componentBuilt(DesignerCore::TypeId component, DesignerCore::PageId module);
 
     std::string qualifiedTypeName(const std::pair<std::string, std::string> &typeName, DesignerCore::TypeId type) const;
     void collectDocument(DesignerCore::NodeId node, DesignerCore::PageId module);
@@ -145,9 +150,9 @@ private:
     std::set<std::string> m_shadowedLocalTypes;
     std::string m_localAlias;
     std::unordered_map<std::uint64_t, ChainEnd> m_chainEnds;
-    // Objects each component builds, and those being counted: a component
-    // held in itself is built once, as QML refuses it.
-    std::unordered_map<std::uint32_t, double> m_componentObjects;
+    // What each component builds, and those being counted: a component held
+    // in itself is built once, as QML refuses it.
+    std::unordered_map<std::uint32_t, Built> m_componentsBuilt;
     std::unordered_set<std::uint32_t> m_componentsCounted;
 };
 

@@ -34,6 +34,7 @@ using namespace DesignerCore;
 namespace {
 
 constexpr int PreviewObjectLimit = 500000;
+constexpr int PreviewCharacterLimit = 16 * 1024 * 1024;
 
 bool isPlainChildOf(const ProjectStorageInterface &storage, NodeId node)
 {
@@ -123,13 +124,17 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
 
     QmlObjectWriter &writer = exporter.objectWriter();
     // Qt builds the whole layer on the program's own thread, every copy a
-    // component or a delegate makes too: a million took 4.6 s and 3.4 GB,
-    // and the eight bytes of a model's count in a file can ask for billions.
-    double built = 0;
-    storage.readTogether([&] { built = writer.objectsBuilt(root, page); });
-    if (built > PreviewObjectLimit)
+    // component or a delegate makes too, and lays out all their texts: a
+    // million objects took 4.6 s and 3.4 GB, 15 MB of text 2.8 s, and the
+    // eight bytes of a model's count in a file can ask for billions.
+    QmlObjectWriter::Built built;
+    storage.readTogether([&] { built = writer.built(root, page); });
+    if (built.objects > PreviewObjectLimit)
         throw std::runtime_error(
             std::format("The layer would build more than {} objects, too many to preview at once.", PreviewObjectLimit));
+    if (built.characters > PreviewCharacterLimit)
+        throw std::runtime_error(std::format(
+            "The layer's texts hold more than {} characters, too many to preview at once.", PreviewCharacterLimit));
 
     IndentedStream document;
     // The preview shows the page as the canvas does: without its hidden layers.

@@ -1567,12 +1567,13 @@ TEST_F(Exporter, APreviewLeavesOutARelativeAddressNamingAFifoFromTheFileThatHold
 }
 
 // Qt builds the layer the Preview shows on the program's own thread, each
-// copy a component or a delegate makes too: a count in a file, a binding
-// or components held in one another can ask for more objects than the
-// machine holds. Such a preview is refused with a message before Qt builds
-// anything, and the export keeps the design; a repeater within bounds shows
-// its copies.
-TEST_F(Exporter, APreviewOfMoreObjectsThanTheProgramHoldsIsRefusedAndTheExportKeepsIt)
+// copy a component or a delegate makes too, and lays out their texts: a
+// count in a file, a binding or components held in one another can ask for
+// more objects than the machine holds, and a file's text or copies of one
+// for minutes of layout. Such a preview is refused with a message before Qt
+// builds anything, and the export keeps the design; a repeater within
+// bounds shows its copies.
+TEST_F(Exporter, APreviewOfMoreThanTheProgramHoldsIsRefusedAndTheExportKeepsIt)
 {
     const TypeId repeaterType = storage().typeId(storage().moduleId("QtQuick"), "Repeater");
     const TypeId listModelType = storage().typeId(storage().moduleId("QtQml.Models"), "ListModel");
@@ -1595,6 +1596,12 @@ TEST_F(Exporter, APreviewOfMoreObjectsThanTheProgramHoldsIsRefusedAndTheExportKe
         std::function<void(ObjectId frame, PageId home)> make;
         const char *exported;
         std::function<void()> changeFile = {};
+        const char *refusal = "The layer would build more than 500000 objects, too many to preview at once.";
+    };
+    const char *tooLong = "The layer's texts hold more than 16777216 characters, too many to preview at once.";
+    const auto textIn = [&](NodeId parent, std::size_t length) {
+        const ObjectId label = create(textType, parent, "Label");
+        model.setProperty(property(label, "text"), std::string(length, 'a'));
     };
     ObjectId list, held;
     std::vector<ObjectId> elements;
@@ -1663,6 +1670,12 @@ TEST_F(Exporter, APreviewOfMoreObjectsThanTheProgramHoldsIsRefusedAndTheExportKe
              create(TypeId{inner.internalId()}, frame, "Copy");
          },
          "Level"},
+        {"a long text", [&](ObjectId frame, PageId) { textIn(frame, 17 * 1024 * 1024); }, "aaaa", {}, tooLong},
+        {"copies of a text",
+         [&](ObjectId frame, PageId) { textIn(repeaterIn(frame, 100.0), 200 * 1024); },
+         "model: 100",
+         {},
+         tooLong},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1682,7 +1695,7 @@ TEST_F(Exporter, APreviewOfMoreObjectsThanTheProgramHoldsIsRefusedAndTheExportKe
             writePreview(model, shown.path(), "Demo");
             ADD_FAILURE() << "a preview was written";
         } catch (const std::runtime_error &error) {
-            EXPECT_STREQ(error.what(), "The layer would build more than 500000 objects, too many to preview at once.");
+            EXPECT_STREQ(error.what(), c.refusal);
         }
     }
 
