@@ -1,5 +1,7 @@
 #include "conversationmodel.h"
 
+#include <qmlpuppetcommunication/localfiles.h>
+
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -111,7 +113,9 @@ QString ConversationModel::markdownAsHtmlWithoutImages(const QString &markdown) 
         cursor.insertText(alternative, QTextCharFormat());
         cursor = document.find(QString(QChar(0xFFFC)), cursor);
     }
-    return QTextDocumentFragment(&document).toHtml();
+    // Lists an answer nests deep (a line of 8,000 dashes) took the chat 35 s
+    // to lay out on the program's own thread, growing with their square.
+    return QmlPuppetCommunication::textAsShown(QTextDocumentFragment(&document).toHtml());
 }
 
 void ConversationModel::appendEntry(ConversationEntry entry)

@@ -8,6 +8,11 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
 
 using namespace AiAssistant;
 
@@ -101,6 +106,26 @@ TEST_F(ConversationModelTest, MarkdownImagesBecomeTheirAlternativeText)
     EXPECT_FALSE(html.contains("<img"));
     EXPECT_FALSE(html.contains("x.png"));
     EXPECT_TRUE(html.contains("href=\"https://example.invalid\""));
+}
+
+// An answer of lists each in the one before (a line of dashes): the chat
+// laid 8,000 of them out in 35 s on the program's own thread. The deepest
+// are shown taken apart, each item a line of the list around them, and the
+// words stay.
+TEST_F(ConversationModelTest, ListsAnAnswerNestsDeepAreShownTakenApart)
+{
+    QString markdown;
+    for (int list = 0; list < 8000; ++list)
+        markdown += "- ";
+    QTextDocument shown;
+    shown.setHtml(model.markdownAsHtmlWithoutImages(markdown + "deep words"));
+    int deepest = 0;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
+        if (const QTextList *list = block.textList())
+            deepest = std::max(deepest, list->format().indent());
+    }
+    EXPECT_EQ(deepest, 32);
+    EXPECT_TRUE(shown.toPlainText().contains("deep words"));
 }
 
 TEST(SessionStoreTest, KeysAndTheContextCountFollowTheSession)

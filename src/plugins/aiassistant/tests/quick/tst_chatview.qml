@@ -233,6 +233,20 @@ TestCase {
         verify(findChild(failure, "failureTerminalAction").visible)
     }
 
+    // An answer of lists each in the one before (a line of 8,000 dashes)
+    // took the chat 35 s to lay out, holding the program. It shows the
+    // words with the deepest lists taken apart.
+    function test_an_answer_of_lists_nested_deep_shows_taken_apart() {
+        const view = makeView()
+        backend.appendAssistant("- ".repeat(8000) + "deep words")
+        backend.endStreaming()
+        const message = findChild(entryAt(view, 0), "messageText")
+        tryVerify(() => message.text.indexOf("deep words") >= 0)
+        verify(message.text.indexOf("-qt-list-indent: 32;") >= 0, message.text.slice(0, 400))
+        verify(message.text.indexOf("-qt-list-indent: 33;") < 0)
+        verify(message.height > 0)
+    }
+
     function test_the_connection_card_offers_reconnect_only_when_possible() {
         const view = makeView()
         backend.appendEntry(connection, "Figma is not connected.", "", [])
