@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 #include <rhi/qshader.h>
@@ -289,11 +290,52 @@ QString withListsLaidOutInTime(const QString &text)
     return result;
 }
 
+// Qt lays out a paragraph in time growing with the square of its changes
+// of format: 50,000 in a line of 500 KB took 10.6 s styled and more than two
+// minutes rich, and an agent's answer of 100,000 took the chat 14 s. No
+// design changes format that often in one paragraph: past this many, the
+// paragraph's further format tags are left out and its text kept.
+constexpr int FormatRunLimit = 4096;
+
+QString withFormatRunsLaidOutInTime(const QString &text)
+{
+    static const QRegularExpression anyTag(QStringLiteral(R"(<\s*/?\s*([a-zA-Z][a-zA-Z0-9]*)[^>]*>)"));
+    static const QSet<QString> formats{"a",    "abbr", "b",   "big",  "cite", "code",   "del",   "dfn",    "em",
+                                       "font", "i",    "ins", "kbd",  "nobr", "q",      "s",     "samp",   "small",
+                                       "span", "strike", "strong", "sub", "sup", "tt",   "u",     "var"};
+    static const QSet<QString> blocks{"p",     "div",   "br",    "li",    "ul",    "ol",   "dl",   "dt",
+                                      "dd",    "table", "tr",    "td",    "th",    "thead", "tbody", "tfoot",
+                                      "caption", "h1",  "h2",    "h3",    "h4",    "h5",   "h6",   "blockquote",
+                                      "pre",   "hr",    "center", "body", "html"};
+    QString result;
+    qsizetype copied = 0;
+    int runs = 0;
+    for (auto found = anyTag.globalMatch(text); found.hasNext();) {
+        const QRegularExpressionMatch tag = found.next();
+        const QString name = tag.captured(1).toLower();
+        if (blocks.contains(name)) {
+            runs = 0;
+            continue;
+        }
+        if (!formats.contains(name) || ++runs <= FormatRunLimit)
+            continue;
+        if (result.isEmpty())
+            result.reserve(text.size());
+        result += QStringView(text).sliced(copied, tag.capturedStart(0) - copied);
+        copied = tag.capturedEnd(0);
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
 } // namespace
 
 QString textAsShown(const QString &text)
 {
-    return withListsLaidOutInTime(withTablesLaidOutInTime(withoutPicturesWaitedOn(text)));
+    return withFormatRunsLaidOutInTime(
+        withListsLaidOutInTime(withTablesLaidOutInTime(withoutPicturesWaitedOn(text))));
 }
 
 } // namespace QmlPuppetCommunication

@@ -28,9 +28,9 @@ bool namesPictureLeftOut(const QUrl &address, const QUrl &base = {});
 QString withoutPicturesWaitedOn(const QString &text);
 
 // A text as Qt Quick may show it on a thread that must go on: without the
-// pictures above, and with tables and lists nested no deeper than Qt lays
-// out in good time. Every place that shows a design's text as markup shows
-// it so.
+// pictures above, with tables and lists nested no deeper, and paragraphs
+// changing format no more often, than Qt lays out in good time. Every place
+// that shows markup from elsewhere shows it so.
 QString textAsShown(const QString &text);
 
 // From the first call on, Qt opens nothing in this process by a name that

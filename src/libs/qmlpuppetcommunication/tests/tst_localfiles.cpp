@@ -159,6 +159,34 @@ TEST(LocalFiles, ListsNestedPastWhatADesignHoldsAreTakenApartAndTheTextStays)
         EXPECT_EQ(QmlPuppetCommunication::textAsShown(text), text) << text.left(80).toStdString();
 }
 
+// Qt lays out a paragraph in time growing with the square of its changes of
+// format: 50,000 in one line took minutes as rich text. Past 4096 in one
+// paragraph its further format tags are left out, its text kept; paragraphs
+// and lines each start again, and other tags stay.
+TEST(LocalFiles, AParagraphChangingFormatPastWhatQtLaysOutInTimeKeepsItsText)
+{
+    const QString runs = repeated("<i>a</i>b", 50000);
+    const QString shown = QmlPuppetCommunication::textAsShown(runs);
+    EXPECT_EQ(shown.count("<i>"), 4096 / 2);
+    EXPECT_EQ(shown.count("</i>"), 4096 / 2);
+    QTextDocument original;
+    original.setHtml(runs);
+    QTextDocument fewer;
+    fewer.setHtml(shown);
+    EXPECT_EQ(fewer.toPlainText(), original.toPlainText());
+    // Written in capitals and with attributes, a link and a span.
+    const QString mixed = repeated("<A HREF=\"#x\">a</A><span style=\"color:red\">b</span>", 3000);
+    EXPECT_EQ(QmlPuppetCommunication::textAsShown(mixed).count("<span"), 1024);
+
+    const QString kept[] = {
+        repeated("<p><i>a</i>b</p>", 50000),
+        repeated("<b>a</b>b<br>", 20000),
+        repeated("<i>a</i><img src=\"data:,\">", 5000).replace("<i>a</i>", "a"),
+    };
+    for (const QString &text : kept)
+        EXPECT_EQ(QmlPuppetCommunication::textAsShown(text), text) << text.left(80).toStdString();
+}
+
 // Once guarded, Qt opens nothing by a name that opening would wait on, nor a
 // local SVG past the limit for reading, through any of its readers; every
 // other file opens as before, and the SVG is written as before.

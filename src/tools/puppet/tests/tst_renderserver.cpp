@@ -343,12 +343,14 @@ TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
 
-// Texts of tables or lists each in the one before, as an agent or a file
-// can give: Qt lays a table out again for each table it stands in (30 of
-// them in 450 bytes), and 8,000 lists took minutes, rich or styled; either
-// held the render process, and nothing after it was drawn. Each text is
-// drawn, its deepest tables or lists taken apart, and what follows is drawn.
-TEST_F(RenderServer, TablesAndListsNestedDeepAreDrawnAndWhatFollowsIsDrawn)
+// Texts Qt lays out for minutes, as an agent or a file can give: tables each
+// in the one before (Qt lays a table out again for each table it stands in:
+// 30 of them in 450 bytes), 8,000 lists each in the one before, and a line
+// changing format 50,000 times, rich or styled. Each held the render
+// process, and nothing after it was drawn. Each text is drawn, its deepest
+// tables or lists taken apart and its further changes of format left out,
+// and what follows is drawn.
+TEST_F(RenderServer, TextsQtWouldLayOutForMinutesAreDrawnAndWhatFollowsIsDrawn)
 {
     const std::int32_t text = builtInType("QtQuick", "Text");
     const auto repeated = [](std::string_view part, int times) {
@@ -365,6 +367,8 @@ TEST_F(RenderServer, TablesAndListsNestedDeepAreDrawnAndWhatFollowsIsDrawn)
         {repeated("<table border=1><tr><td>", 30), "RichText"},
         {repeated("<ul><li>", 8000), "RichText"},
         {repeated("<ol><li>", 8000), nullptr},
+        {repeated("<i>a</i>b", 50000), "RichText"},
+        {repeated("<i>a</i>b", 50000), nullptr},
     };
     SceneBuilder builder;
     std::int32_t id = 0;

@@ -234,8 +234,9 @@ TestCase {
     }
 
     // An answer of lists each in the one before (a line of 8,000 dashes)
-    // took the chat 35 s to lay out, holding the program. It shows the
-    // words with the deepest lists taken apart.
+    // took the chat 35 s to lay out, holding the program, and one changing
+    // format 100,000 times in a line 14 s. It shows the words with the
+    // deepest lists taken apart and the further changes left out.
     function test_an_answer_of_lists_nested_deep_shows_taken_apart() {
         const view = makeView()
         backend.appendAssistant("- ".repeat(8000) + "deep words")
@@ -244,6 +245,16 @@ TestCase {
         tryVerify(() => message.text.indexOf("deep words") >= 0)
         verify(message.text.indexOf("-qt-list-indent: 32;") >= 0, message.text.slice(0, 400))
         verify(message.text.indexOf("-qt-list-indent: 33;") < 0)
+        verify(message.height > 0)
+    }
+
+    function test_an_answer_changing_format_often_shows_its_words() {
+        const view = makeView()
+        backend.appendAssistant("*a".repeat(100000) + " last words")
+        backend.endStreaming()
+        const message = findChild(entryAt(view, 0), "messageText")
+        tryVerify(() => message.text.indexOf("last words") >= 0)
+        compare(message.text.split("<span").length - 1, 4096 / 2)
         verify(message.height > 0)
     }
 

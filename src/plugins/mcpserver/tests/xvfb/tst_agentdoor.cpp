@@ -2141,13 +2141,13 @@ TEST_F(CopiesDoor, APreviewOfMoreCopiesThanTheMachineHoldsIsRefusedWithAMessage)
     EXPECT_EQ(countRow(), row);
 }
 
-// A rich text of tables each in the one before, as a file written elsewhere
-// holds it (the program's own editors and the agents leave a text's format
-// as it is), and an agent's text of lists each in the one before: Qt lays a
-// table out again for each table it stands in, and lays out 8,000 lists in
-// minutes. Either held the render processes, so nothing made after it was
-// drawn, and the Preview of the tables held the program. The texts are
-// drawn, the Preview shows, and the file keeps the texts as written.
+// Texts Qt lays out for minutes: a rich text of tables each in the one
+// before, as a file written elsewhere holds it (the agents leave a text's
+// format as it is), an agent's text of lists each in the one before, and an
+// agent's text for the rich one that changes format 50,000 times in a line.
+// Each held the render processes, so nothing made after it was drawn, and
+// the Preview of the rich one held the program. The texts are drawn, the
+// Preview shows, and the file keeps the texts as written.
 class NestedTablesDoor : public AgentDoor
 {
 protected:
@@ -2176,7 +2176,7 @@ protected:
     ObjectId label;
 };
 
-TEST_F(NestedTablesDoor, TextsOfTablesAndListsNestedDeepAreDrawnPreviewedAndKeptAsWritten)
+TEST_F(NestedTablesDoor, TextsQtWouldLayOutForMinutesAreDrawnPreviewedAndKeptAsWritten)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
     EXPECT_TRUE(drawsASquareAt(400));
@@ -2191,7 +2191,16 @@ TEST_F(NestedTablesDoor, TextsOfTablesAndListsNestedDeepAreDrawnPreviewedAndKept
         page.internalId(), jsonString(lists)));
     ASSERT_FALSE(answer.isError) << answer.error.toStdString();
     EXPECT_TRUE(drawsASquareAt(800));
-    for (const auto &[id, text] : {std::pair{int(label.internalId()), nested}, {made, lists}}) {
+    // The rich text's own, changing format in one line as often as the
+    // agents' bound lets it.
+    std::string runs;
+    for (int run = 0; run < 50000; ++run)
+        runs += "<i>a</i>b";
+    const ToolAnswer set = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"text","value":{}}})",
+                                             label.internalId(), jsonString(runs)));
+    ASSERT_FALSE(set.isError) << set.error.toStdString();
+    EXPECT_TRUE(drawsASquareAt(1000));
+    for (const auto &[id, text] : {std::pair{int(label.internalId()), runs}, {made, lists}}) {
         const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", id));
         EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), text)
             << node.body.substr(0, 200);
