@@ -3,6 +3,7 @@
 #include <testsupport/fifo.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
+#include <testsupport/textdocuments.h>
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTextDocument>
-#include <QTextBlock>
 #include <QTextFrame>
-#include <QTextList>
 #include <QTextTable>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -141,12 +140,7 @@ TEST(LocalFiles, ListsNestedPastWhatADesignHoldsAreTakenApartAndTheTextStays)
         const QString shown = QmlPuppetCommunication::textAsShown(deep);
         QTextDocument document;
         document.setHtml(shown);
-        int deepest = 0;
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            if (const QTextList *inList = block.textList())
-                deepest = std::max(deepest, inList->format().indent());
-        }
-        EXPECT_EQ(deepest, 32);
+        EXPECT_EQ(TestSupport::deepestList(document), 32);
         EXPECT_TRUE(document.toPlainText().contains("deep words"));
         EXPECT_EQ(document.toPlainText().count("item"), 8000);
     }

@@ -2,17 +2,14 @@
 #include <aiassistant/sessionstore.h>
 
 #include <utils/settings.h>
+#include <testsupport/textdocuments.h>
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextList>
-
-#include <algorithm>
 
 using namespace AiAssistant;
 
@@ -119,12 +116,7 @@ TEST_F(ConversationModelTest, ListsAnAnswerNestsDeepAreShownTakenApart)
         markdown += "- ";
     QTextDocument shown;
     shown.setHtml(model.markdownAsHtmlWithoutImages(markdown + "deep words"));
-    int deepest = 0;
-    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
-        if (const QTextList *list = block.textList())
-            deepest = std::max(deepest, list->format().indent());
-    }
-    EXPECT_EQ(deepest, 32);
+    EXPECT_EQ(TestSupport::deepestList(shown), 32);
     EXPECT_TRUE(shown.toPlainText().contains("deep words"));
 }
 

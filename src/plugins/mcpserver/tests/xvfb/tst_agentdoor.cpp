@@ -101,6 +101,22 @@ protected:
 
     ToolAnswer apply(const std::string &changes) { return call("apply_changes", "{\"changes\":[" + changes + "]}"); }
 
+    // The Preview button opens the Preview, the program answers with it
+    // shown, and it closes again.
+    void previewOpensAndTheProgramAnswers(const QString &screenshot)
+    {
+        program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
+        QStringList preview;
+        ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                           [&] { return !(preview = program.windows("^QML Preview$")).isEmpty(); }));
+        ASSERT_TRUE(client.connect(port, 120));
+        EXPECT_TRUE(call("get_pages", "{}").answered);
+        program.saveScreen(screenshot, program.geometry(preview.first()));
+        program.keyTo(preview.first(), {"Escape"});
+        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                           [&] { return program.windows("^QML Preview$").isEmpty(); }));
+    }
+
     std::string rectangle(std::string_view name, std::string_view properties = "{}", int parent = 0) const
     {
         return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"{}","parentId":{},)"
@@ -2070,18 +2086,7 @@ TEST_F(DesignShaderDoor, NoShaderTheFileNamesRunsAndItsHugeGridIsDrawnBounded)
     EXPECT_EQ(gridRow(), meshRow);
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
 
-    program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
-    QStringList preview;
-    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                       [&] { return !(preview = program.windows("^QML Preview$")).isEmpty(); }));
-    // The program still answers with the Preview shown, and the Preview
-    // closes.
-    ASSERT_TRUE(client.connect(port, 120));
-    EXPECT_TRUE(call("get_pages", "{}").answered);
-    program.saveScreen("agent-design-shader-preview.png");
-    program.keyTo(preview.first(), {"Escape"});
-    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                       [&] { return program.windows("^QML Preview$").isEmpty(); }));
+    previewOpensAndTheProgramAnswers("agent-design-shader-preview.png");
 }
 
 // A repeater's count in a file written elsewhere: the Preview built every
@@ -2207,16 +2212,7 @@ TEST_F(NestedTablesDoor, TextsQtWouldLayOutForMinutesAreDrawnPreviewedAndKeptAsW
     }
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
 
-    program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
-    QStringList preview;
-    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                       [&] { return !(preview = program.windows("^QML Preview$")).isEmpty(); }));
-    ASSERT_TRUE(client.connect(port, 120));
-    EXPECT_TRUE(call("get_pages", "{}").answered);
-    program.saveScreen("agent-nested-tables-preview.png", program.geometry(preview.first()));
-    program.keyTo(preview.first(), {"Escape"});
-    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                       [&] { return program.windows("^QML Preview$").isEmpty(); }));
+    previewOpensAndTheProgramAnswers("agent-nested-tables-preview.png");
 }
 
 // A text's markup may name a FIFO as its picture (an agent's text, a file
