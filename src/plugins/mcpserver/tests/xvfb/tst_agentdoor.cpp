@@ -1527,18 +1527,8 @@ TEST_P(ForeignFileDoor, OpensAnswersAndChecksTheNextWrite)
     program.saveScreen(QStringLiteral("agent-foreign-%1.png").arg(rows.name));
 
     // So does the preview, which runs the exported bindings in the program.
-    program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
-    QStringList preview;
-    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                       [&] { return !(preview = program.windows("^QML Preview$")).isEmpty(); }));
+    previewOpensAndTheProgramAnswers(QStringLiteral("agent-foreign-%1-preview.png").arg(rows.name));
     ASSERT_TRUE(client.connect(port, 120));
-    ASSERT_TRUE(call("get_pages", "{}").answered);
-    if (!preview.isEmpty()) {
-        program.saveScreen(QStringLiteral("agent-foreign-%1-preview.png").arg(rows.name));
-        program.keyTo(preview.first(), {"Escape"});
-        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                           [&] { return program.windows("^QML Preview$").isEmpty(); }));
-    }
 
     // The next write is checked as any other; a repair is taken.
     const ToolAnswer refused = apply(setProperty(a, rows.property, filled(rows.refused)));
