@@ -334,6 +334,8 @@ QString withFormatRunsLaidOutInTime(const QString &text)
 
 QString textAsShown(const QString &text)
 {
+    if (!text.contains(u'<'))
+        return text;
     return withFormatRunsLaidOutInTime(
         withListsLaidOutInTime(withTablesLaidOutInTime(withoutPicturesWaitedOn(text))));
 }
