@@ -924,7 +924,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         text.replace(QLatin1String("\\n"), QLatin1String("\n"));
         text.replace(QLatin1String("\\t"), QLatin1String("\t"));
         // Any text may reach a Text item, which would read the pictures its
-        // markup names and lay out its tables on this process's only thread.
+        // markup names and lay out its tables, lists and formats on this
+        // process's only thread.
         fixed = QmlPuppetCommunication::textAsShown(text);
     }
     // A picture whose address names a FIFO, a device or an SVG past the limit
