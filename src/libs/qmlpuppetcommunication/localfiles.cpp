@@ -181,9 +181,9 @@ namespace {
 // shows the text: 16 tables each in the one before took 5 s, each one more
 // twice as long, so 30 in a text of 450 bytes would take days. Each
 // character weighs two to the power of the tables around it, and a text may
-// weigh as much as a text of a mebibyte without tables, or twice its own
-// length: past that, the deepest tables are taken apart, their cells' text
-// kept in the cell around them, until it weighs no more.
+// weigh as much as a text of 256 KiB without tables (a quarter of a second),
+// or twice its own length: past that, the deepest tables are taken apart,
+// their cells' text kept in the cell around them, until it weighs no more.
 QString withTablesLaidOutInTime(const QString &text)
 {
     static const QRegularExpression tableTag(
@@ -230,7 +230,7 @@ QString withTablesLaidOutInTime(const QString &text)
             total += characters[std::size_t(level)] * std::exp2(std::min(level, kept));
         return total;
     };
-    const double limit = std::max(double(1 << 20), 2.0 * double(text.size()));
+    const double limit = std::max(double(1 << 18), 2.0 * double(text.size()));
     int kept = 1;
     while (kept < deepest && weight(kept + 1) <= limit)
         ++kept;
@@ -293,9 +293,10 @@ QString withListsLaidOutInTime(const QString &text)
 // Qt lays out a paragraph in time growing with the square of its changes
 // of format: 50,000 in a line of 500 KB took 10.6 s styled and more than two
 // minutes rich, and an agent's answer of 100,000 took the chat 14 s. No
-// design changes format that often in one paragraph: past this many, the
-// paragraph's further format tags are left out and its text kept.
-constexpr int FormatRunLimit = 4096;
+// design changes format that often in one paragraph: past this many (a
+// quarter of a second rich), the paragraph's further format tags are left
+// out and its text kept.
+constexpr int FormatRunLimit = 2048;
 
 QString withFormatRunsLaidOutInTime(const QString &text)
 {

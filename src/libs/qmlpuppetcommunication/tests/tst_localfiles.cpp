@@ -104,14 +104,14 @@ TEST(LocalFiles, TablesNestedPastWhatQtLaysOutInTimeAreTakenApartAndTheTextStays
 {
     const QString deep = repeated("<table border=1><tr><td>", 30) + "deep words";
     const QString shown = QmlPuppetCommunication::textAsShown(deep);
-    EXPECT_GE(tableDepth(shown), 8) << shown.toStdString();
-    EXPECT_LE(tableDepth(shown), 12) << shown.toStdString();
+    EXPECT_GE(tableDepth(shown), 6) << shown.toStdString();
+    EXPECT_LE(tableDepth(shown), 10) << shown.toStdString();
     QTextDocument document;
     document.setHtml(shown);
     EXPECT_TRUE(document.toPlainText().contains("deep words"));
     // Written in capitals, and with the cells closed.
     const QString closed = repeated("<TABLE><TR><TH>a</TH><TD>", 30) + "x" + repeated("</TD></TR></TABLE>", 30);
-    EXPECT_LE(tableDepth(QmlPuppetCommunication::textAsShown(closed)), 12);
+    EXPECT_LE(tableDepth(QmlPuppetCommunication::textAsShown(closed)), 10);
 
     QTemporaryDir folder;
     const QString fifo = folder.filePath("pipe");
@@ -154,15 +154,15 @@ TEST(LocalFiles, ListsNestedPastWhatADesignHoldsAreTakenApartAndTheTextStays)
 }
 
 // Qt lays out a paragraph in time growing with the square of its changes of
-// format: 50,000 in one line took minutes as rich text. Past 4096 in one
+// format: 50,000 in one line took minutes as rich text. Past 2048 in one
 // paragraph its further format tags are left out, its text kept; paragraphs
 // and lines each start again, and other tags stay.
 TEST(LocalFiles, AParagraphChangingFormatPastWhatQtLaysOutInTimeKeepsItsText)
 {
     const QString runs = repeated("<i>a</i>b", 50000);
     const QString shown = QmlPuppetCommunication::textAsShown(runs);
-    EXPECT_EQ(shown.count("<i>"), 4096 / 2);
-    EXPECT_EQ(shown.count("</i>"), 4096 / 2);
+    EXPECT_EQ(shown.count("<i>"), 2048 / 2);
+    EXPECT_EQ(shown.count("</i>"), 2048 / 2);
     QTextDocument original;
     original.setHtml(runs);
     QTextDocument fewer;
@@ -170,7 +170,7 @@ TEST(LocalFiles, AParagraphChangingFormatPastWhatQtLaysOutInTimeKeepsItsText)
     EXPECT_EQ(fewer.toPlainText(), original.toPlainText());
     // Written in capitals and with attributes, a link and a span.
     const QString mixed = repeated("<A HREF=\"#x\">a</A><span style=\"color:red\">b</span>", 3000);
-    EXPECT_EQ(QmlPuppetCommunication::textAsShown(mixed).count("<span"), 1024);
+    EXPECT_EQ(QmlPuppetCommunication::textAsShown(mixed).count("<span"), 512);
 
     const QString kept[] = {
         repeated("<p><i>a</i>b</p>", 50000),

@@ -349,58 +349,60 @@ TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
 // changing format 50,000 times, rich or styled. Each held the render
 // process, and nothing after it was drawn. Each text is drawn, its deepest
 // tables or lists taken apart and its further changes of format left out,
-// and what follows is drawn.
-TEST_F(RenderServer, TextsQtWouldLayOutForMinutesAreDrawnAndWhatFollowsIsDrawn)
+// and what follows is drawn. (Styled lists, which an agent's text is shown
+// as, are drawn in the whole program's test: taken apart they make a layer
+// of 8,000 lines, as tall as a layer is drawn, whose drawing alone costs
+// this test a second.)
+struct SlowText
+{
+    const char *name;
+    const char *part;
+    int times;
+    // None for the styled text every agent's text is shown as.
+    const char *format;
+};
+
+class SlowTexts : public RenderServer, public ::testing::WithParamInterface<SlowText>
+{};
+
+TEST_P(SlowTexts, AreDrawnAndWhatFollowsIsDrawn)
 {
     const std::int32_t text = builtInType("QtQuick", "Text");
-    const auto repeated = [](std::string_view part, int times) {
-        std::string whole;
-        for (int time = 0; time < times; ++time)
-            whole += part;
-        return whole;
-    };
-    const struct
-    {
-        std::string markup;
-        const char *format;
-    } cases[] = {
-        {repeated("<table border=1><tr><td>", 30), "RichText"},
-        {repeated("<ul><li>", 8000), "RichText"},
-        {repeated("<ol><li>", 8000), nullptr},
-        {repeated("<i>a</i>b", 50000), "RichText"},
-        {repeated("<i>a</i>b", 50000), nullptr},
-    };
+    std::string markup;
+    for (int time = 0; time < GetParam().times; ++time)
+        markup += GetParam().part;
     SceneBuilder builder;
-    std::int32_t id = 0;
-    for (const auto &c : cases) {
-        builder.add(++id, text).set(id, propertyOf(text, "text"), c.markup + "deep words");
-        builder.set(id, propertyOf(text, "color"), QColor(Qt::red)).set(id, x, 400.0 * id);
-        if (c.format)
-            builder.set(id, propertyOf(text, "textFormat"), enumeratorOf("QtQuick", "Text.TextFormat", c.format));
-    }
-    builder.add(++id, rectangle).set(id, width, 10.0).set(id, height, 10.0).set(id, color, QColor(Qt::green));
+    builder.add(1, text).set(1, propertyOf(text, "text"), markup + "deep words");
+    builder.set(1, propertyOf(text, "color"), QColor(Qt::red));
+    if (GetParam().format)
+        builder.set(1, propertyOf(text, "textFormat"), enumeratorOf("QtQuick", "Text.TextFormat", GetParam().format));
+    builder.add(2, rectangle).set(2, width, 10.0).set(2, height, 10.0).set(2, color, QColor(Qt::green));
     send(builder.scene);
     std::size_t from = 0;
     std::map<std::int32_t, QImage> shown;
-    while (!shown.contains(id)) {
+    while (!shown.contains(2)) {
         const auto batch = nextBatch(from);
         ASSERT_TRUE(batch.has_value());
         for (const ImageRendered &image : batch->images)
             shown[image.instanceId] = image.image;
     }
-    for (std::int32_t drawn = 1; drawn < id; ++drawn) {
-        SCOPED_TRACE(drawn);
-        ASSERT_TRUE(shown.contains(drawn));
-        const QImage &words = shown[drawn];
-        bool red = false;
-        for (int py = 0; py < words.height() && !red; ++py) {
-            for (int px = 0; px < words.width() && !red; ++px)
-                red = words.pixelColor(px, py).red() > 200 && words.pixelColor(px, py).green() < 80;
-        }
-        EXPECT_TRUE(red) << words.width() << " x " << words.height();
+    ASSERT_TRUE(shown.contains(1));
+    const QImage &words = shown[1];
+    bool red = false;
+    for (int py = 0; py < words.height() && !red; ++py) {
+        for (int px = 0; px < words.width() && !red; ++px)
+            red = words.pixelColor(px, py).red() > 200 && words.pixelColor(px, py).green() < 80;
     }
+    EXPECT_TRUE(red) << words.width() << " x " << words.height();
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
+
+INSTANTIATE_TEST_SUITE_P(Markup, SlowTexts,
+                         ::testing::Values(SlowText{"Tables", "<table border=1><tr><td>", 30, "RichText"},
+                                           SlowText{"RichLists", "<ul><li>", 8000, "RichText"},
+                                           SlowText{"RichFormats", "<i>a</i>b", 50000, "RichText"},
+                                           SlowText{"StyledFormats", "<i>a</i>b", 50000, nullptr}),
+                         [](const ::testing::TestParamInfo<SlowText> &info) { return std::string(info.param.name); });
 
 // A shader effect's grid of a file's resolution: Qt makes its points for
 // each drawing, and 60000 by 60000 ended the render process. It is drawn

@@ -254,7 +254,7 @@ TestCase {
         backend.endStreaming()
         const message = findChild(entryAt(view, 0), "messageText")
         tryVerify(() => message.text.indexOf("last words") >= 0)
-        compare(message.text.split("<span").length - 1, 4096 / 2)
+        compare(message.text.split("<span").length - 1, 2048 / 2)
         verify(message.height > 0)
     }
 
