@@ -407,10 +407,7 @@ PropertyValue QmlObjectWriter::drawnValue(const ElementInfo &info, PropertyId pr
     if (!grid.isValid() || !storage().basedOn(info.type, grid).isValid())
         return value;
     // A binding shows the value at its chain's end.
-    const PropertyId shown = shownProperty(property);
-    if (!shown.isValid())
-        return value;
-    const PropertyValue end = storage().fetchPropertyValue(shown);
+    const PropertyValue end = shownValue(info.node, "resolution");
     const auto *size = std::get_if<QSizeF>(&end);
     if (!size)
         return value;
