@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextList>
 #include <QThread>
 #include <QUrl>
 #include <rhi/qshader.h>
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace QmlPuppetCommunication {
@@ -259,32 +264,75 @@ QString withTablesLaidOutInTime(const QString &text)
 // this; deeper ones are taken apart, each item a line of the list around
 // them.
 constexpr int ListDepthLimit = 32;
+// Qt adds each item to a list in time growing with the items before it:
+// one list of 16,000 items took 5.4 s to read. No design lists more in one
+// list; past this a list goes on as a list of its own, numbered on.
+constexpr int ListItemLimit = 512;
 
 QString withListsLaidOutInTime(const QString &text)
 {
     static const QRegularExpression listTag(QStringLiteral(R"(<\s*(/?)\s*(ul|ol|li)\b[^>]*>)"),
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression startAttribute(
+        QStringLiteral(R"re(\sstart\s*=\s*(?:"\s*([+-]?\d+)[^"]*"|'\s*([+-]?\d+)[^']*'|([+-]?\d+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    struct List
+    {
+        QString tag;
+        QString name;
+        qint64 start = 1;
+        qint64 items = 0;
+    };
+    std::vector<List> open;
     QString result;
     qsizetype copied = 0;
-    int depth = 0;
+    bool changed = false;
+    const auto copyUntil = [&](qsizetype until) {
+        if (!changed) {
+            result.reserve(text.size() + text.size() / 16);
+            changed = true;
+        }
+        result += QStringView(text).sliced(copied, until - copied);
+        copied = until;
+    };
     for (auto found = listTag.globalMatch(text); found.hasNext();) {
         const QRegularExpressionMatch tag = found.next();
         const bool closing = !tag.capturedView(1).isEmpty();
-        const bool isItem = tag.capturedView(2).compare(u"li", Qt::CaseInsensitive) == 0;
-        if (!isItem && !closing)
-            ++depth;
+        const QString name = tag.captured(2).toLower();
+        const bool isItem = name == u"li";
+        if (!isItem && !closing) {
+            List list{tag.captured(0), name};
+            if (const QRegularExpressionMatch given = startAttribute.match(list.tag); given.hasMatch()) {
+                int group = 1;
+                while (group < 3 && given.capturedStart(group) < 0)
+                    ++group;
+                list.start = given.captured(group).toLongLong();
+                list.tag.remove(given.capturedStart(0), given.capturedLength(0));
+            }
+            open.push_back(std::move(list));
+        }
+        const int depth = int(open.size());
         if (depth > ListDepthLimit) {
-            if (result.isEmpty())
-                result.reserve(text.size());
-            result += QStringView(text).sliced(copied, tag.capturedStart(0) - copied);
+            copyUntil(tag.capturedStart(0));
             if (isItem && !closing)
                 result += QStringLiteral("<br>");
             copied = tag.capturedEnd(0);
+        } else if (isItem && !closing && depth > 0 && ++open.back().items > ListItemLimit
+                   && open.back().items % ListItemLimit == 1) {
+            List &list = open.back();
+            copyUntil(tag.capturedStart(0));
+            QString reopened = list.tag;
+            if (list.name == u"ol") {
+                const qsizetype end = reopened.lastIndexOf(u'>');
+                reopened.insert(end > 0 && reopened.at(end - 1) == u'/' ? end - 1 : end,
+                                QStringLiteral(" start=\"%1\"").arg(list.start + list.items - 1));
+            }
+            result += QStringLiteral("</%1>").arg(list.name) + reopened;
         }
-        if (!isItem && closing)
-            depth = std::max(0, depth - 1);
+        if (!isItem && closing && !open.empty())
+            open.pop_back();
     }
-    if (copied == 0)
+    if (!changed)
         return text;
     result += QStringView(text).sliced(copied);
     return result;
@@ -339,6 +387,117 @@ QString textAsShown(const QString &text)
         return text;
     return withFormatRunsLaidOutInTime(
         withListsLaidOutInTime(withTablesLaidOutInTime(withoutPicturesWaitedOn(text))));
+}
+
+namespace {
+
+// Qt's markdown reader adds each item of a list and each row of a table in
+// time growing with those before it: 16,000 took 5.3 s and 6.8 s, and as long
+// again to write as rich text. A text of more is read in pieces of at most
+// this many lines that may start one, each piece beginning at such a line.
+constexpr int MarkdownPieceLines = 512;
+
+// Whether a markdown line may start a list's item or be a table's row: after
+// its indentation and quote marks, a bullet or a number and a space, or a
+// table's bar anywhere.
+bool mayStartItemOrRow(QStringView line)
+{
+    if (line.contains(u'|'))
+        return true;
+    qsizetype at = 0;
+    while (at < line.size() && (line[at] == u' ' || line[at] == u'\t' || line[at] == u'>'))
+        ++at;
+    const auto endsMarker = [&](qsizetype after) {
+        return after == line.size() || line[after] == u' ' || line[after] == u'\t';
+    };
+    if (at < line.size() && (line[at] == u'-' || line[at] == u'*' || line[at] == u'+'))
+        return endsMarker(at + 1);
+    const qsizetype digits = at;
+    while (at < line.size() && at - digits < 10 && line[at].isDigit())
+        ++at;
+    return at > digits && at < line.size() && (line[at] == u'.' || line[at] == u')') && endsMarker(at + 1);
+}
+
+bool isFence(QStringView line)
+{
+    const QStringView trimmed = line.trimmed();
+    return trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
+}
+
+} // namespace
+
+QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures features, bool picturesAsText)
+{
+    const bool readsMarkup = !features.testFlag(QTextDocument::MarkdownNoHTML);
+    // The markup a text may hold is read by Qt's own reader of rich text.
+    const QString text = readsMarkup ? textAsShown(markdown) : markdown;
+    std::vector<QStringView> pieces;
+    qsizetype pieceStart = 0;
+    int lines = 0;
+    bool inFence = false;
+    for (qsizetype lineStart = 0; lineStart < text.size();) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView line = QStringView(text).sliced(lineStart, lineEnd - lineStart);
+        if (isFence(line))
+            inFence = !inFence;
+        else if (!inFence && mayStartItemOrRow(line) && ++lines > MarkdownPieceLines) {
+            pieces.push_back(QStringView(text).sliced(pieceStart, lineStart - pieceStart));
+            pieceStart = lineStart;
+            lines = 1;
+        }
+        lineStart = lineEnd + 1;
+    }
+    pieces.push_back(QStringView(text).sliced(pieceStart));
+
+    QString html;
+    // Where the list the last piece ended in would go on: its style and the
+    // number of its next item.
+    std::optional<std::pair<QTextListFormat::Style, int>> goesOn;
+    for (const QStringView piece : pieces) {
+        // Read as Qt Quick reads a markdown text.
+        QTextDocument document;
+        document.setMarkdown(piece.toString(), features);
+        // A list cut by the pieces is numbered on.
+        if (QTextList *first = document.begin().textList(); first && goesOn && first->format().style() == goesOn->first) {
+            QTextListFormat format = first->format();
+            format.setStart(goesOn->second);
+            first->setFormat(format);
+        }
+        goesOn.reset();
+        if (const QTextList *last = document.lastBlock().textList())
+            goesOn.emplace(last->format().style(), last->format().start() + last->count());
+        if (picturesAsText) {
+            for (QTextCursor cursor = document.find(QString(QChar(0xFFFC)), 0); !cursor.isNull();
+                 cursor = document.find(QString(QChar(0xFFFC)), cursor)) {
+                cursor.insertText(cursor.charFormat().stringProperty(QTextFormat::ImageAltText), QTextCharFormat());
+            }
+        }
+        // As a fragment, so that the document's default font, which is not
+        // the layer's, is not written; without the fragment's marks, from
+        // which Qt would read only what lies between them, leaving out the
+        // first block's heading or list.
+        QString written = QTextDocumentFragment(&document).toHtml();
+        written.remove(QLatin1String("<!--StartFragment-->"));
+        written.remove(QLatin1String("<!--EndFragment-->"));
+        if (pieces.size() == 1) {
+            html = written;
+            break;
+        }
+        // The pieces' bodies one after the other, in the first one's page.
+        const qsizetype body = written.indexOf(QLatin1String("<body"));
+        const qsizetype from = body < 0 ? -1 : written.indexOf(u'>', body);
+        const qsizetype to = written.lastIndexOf(QLatin1String("</body>"));
+        if (from < 0 || to < from)
+            continue;
+        if (html.isEmpty())
+            html = written.first(from + 1);
+        html += QStringView(written).sliced(from + 1, to - from - 1);
+    }
+    if (pieces.size() > 1)
+        html += QStringLiteral("</body></html>");
+    return textAsShown(html);
 }
 
 } // namespace QmlPuppetCommunication

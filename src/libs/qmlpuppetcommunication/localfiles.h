@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <memory>
@@ -32,6 +33,15 @@ QString withoutPicturesWaitedOn(const QString &text);
 // changing format no more often, than Qt lays out in good time. Every place
 // that shows markup from elsewhere shows it so.
 QString textAsShown(const QString &text);
+
+// Qt lays a markdown text out from the document its own reader makes of it,
+// whose lists and changes of format no look at the text sees. The rich text
+// that reader makes of it, read with the features given, its pictures as
+// their alternative text if asked, and looked at as above: a markdown text is
+// shown as this, as rich text.
+QString markdownAsShown(const QString &markdown,
+                        QTextDocument::MarkdownFeatures features = QTextDocument::MarkdownDialectGitHub,
+                        bool picturesAsText = false);
 
 // From the first call on, Qt opens nothing in this process by a name that
 // opening would wait on, nor a local SVG past the limit for reading (also

@@ -2,10 +2,7 @@
 
 #include <qmlpuppetcommunication/localfiles.h>
 
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
-#include <QTextImageFormat>
 
 namespace AiAssistant {
 
@@ -104,18 +101,11 @@ QString ConversationModel::questionForAnswer(int row) const
 QString ConversationModel::markdownAsHtmlWithoutImages(const QString &markdown) const
 {
     // The chat never loads what an answer points at: images become their
-    // alternative text.
-    QTextDocument document;
-    document.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
-    QTextCursor cursor = document.find(QString(QChar(0xFFFC)), 0);
-    while (!cursor.isNull()) {
-        const QString alternative = cursor.charFormat().stringProperty(QTextFormat::ImageAltText);
-        cursor.insertText(alternative, QTextCharFormat());
-        cursor = document.find(QString(QChar(0xFFFC)), cursor);
-    }
-    // Lists an answer nests deep (a line of 8,000 dashes) took the chat 35 s
-    // to lay out on the program's own thread, growing with their square.
-    return QmlPuppetCommunication::textAsShown(QTextDocumentFragment(&document).toHtml());
+    // alternative text. Lists an answer nests deep (a line of 8,000 dashes)
+    // took the chat 35 s to lay out on the program's own thread.
+    return QmlPuppetCommunication::markdownAsShown(
+        markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML),
+        true);
 }
 
 void ConversationModel::appendEntry(ConversationEntry entry)

@@ -6,7 +6,9 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 #include <qmlpuppetcommunication/drawnbounds.h>
+#include <qmlpuppetcommunication/localfiles.h>
 
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QLoggingCategory>
@@ -397,6 +399,20 @@ PropertyValue QmlObjectWriter::drawnValue(const ElementInfo &info, PropertyId pr
 {
     PropertyValue value = writtenValue(property);
     const std::optional<Utils::ShortString> name = storage().propertyName(property.declarationId());
+    // Qt reads a markdown text into a document no look at the text sees: it
+    // is drawn as the rich text Qt's reader makes of it, as on the canvas.
+    if (name && (*name == "text" || *name == "textFormat")) {
+        const PropertyValue format = shownValue(info.node, "textFormat");
+        const auto *enumerator = std::get_if<EnumeratorId>(&format);
+        if (!enumerator || enumerator->number() != BuiltinIds::Enumerator::MarkdownText)
+            return value;
+        if (*name == "textFormat")
+            return EnumeratorId(enumerator->typeId(), BuiltinIds::Enumerator::RichText);
+        const PropertyValue text = shownValue(info.node, "text");
+        const auto *markdown = std::get_if<Utils::ShortString>(&text);
+        return markdown ? PropertyValue(Utils::ShortString(QmlPuppetCommunication::markdownAsShown(markdown->toQString())))
+                        : value;
+    }
     if (name && (*name == "layer.textureSize" || *name == "textureSize")) {
         const std::optional<QSize> texture = drawnTexture(info.node, *name == "textureSize" ? "" : "layer.");
         return texture ? PropertyValue(QSizeF(*texture)) : value;

@@ -9,7 +9,9 @@
 
 #include <QColor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -17,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,11 +149,39 @@ TEST(LocalFiles, ListsNestedPastWhatADesignHoldsAreTakenApartAndTheTextStays)
     }
     const QString kept[] = {
         repeated("<ul><li>a", 20) + "x",
-        "<ul>" + repeated("<li>a</li>", 100000) + "</ul>",
+        "<ul>" + repeated("<li>a</li>", 512) + "</ul>",
         repeated("<ol><li>a</li></ol>", 10000),
     };
     for (const QString &text : kept)
         EXPECT_EQ(QmlPuppetCommunication::textAsShown(text), text) << text.left(80).toStdString();
+}
+
+// Qt adds each item to a list in time growing with the items before it: one
+// list of 16,000 items took 5.4 s to read. Past 512 items a list goes on as
+// a list of its own, numbered on from where it was, every item kept, also
+// in a list within a list.
+TEST(LocalFiles, AListPastWhatADesignHoldsGoesOnAsListsOfTheirOwnNumberedOn)
+{
+    const struct
+    {
+        QString text;
+        std::vector<int> starts;
+    } cases[] = {
+        {"<ul>" + repeated("<li>item</li>", 1200) + "</ul>", {1, 1, 1}},
+        {"<OL start='7'>" + repeated("<LI>item", 1025) + "</OL>after", {7, 519, 1031}},
+        {"<ol><li>a<ol start=\"-3\" type=\"a\">" + repeated("<li>item", 600) + "</ol></ol>", {1, -3, 509}},
+    };
+    for (const auto &[text, starts] : cases) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        QTextDocument original;
+        original.setHtml(text);
+        QTextDocument shown;
+        shown.setHtml(QmlPuppetCommunication::textAsShown(text));
+        const TestSupport::Lists lists = TestSupport::listsOf(shown);
+        EXPECT_EQ(lists.longest, 512);
+        EXPECT_EQ(lists.starts, starts);
+        EXPECT_EQ(shown.toPlainText(), original.toPlainText());
+    }
 }
 
 // Qt lays out a paragraph in time growing with the square of its changes of
@@ -179,6 +210,70 @@ TEST(LocalFiles, AParagraphChangingFormatPastWhatQtLaysOutInTimeKeepsItsText)
     };
     for (const QString &text : kept)
         EXPECT_EQ(QmlPuppetCommunication::textAsShown(text), text) << text.left(80).toStdString();
+}
+
+// A markdown text is read as Qt Quick reads it, and what the reader makes of
+// it is looked at as any markup: lists each in the one before and a line
+// changing format 50,000 times held the render process for minutes, and a
+// picture's address reached Qt unlooked at. What a design writes shows as
+// Qt shows it, in the layer's own font.
+TEST(LocalFiles, AMarkdownTextIsShownAsTheRichTextItsReaderMakesLookedAtAsMarkup)
+{
+    // Fonts, as every place that shows a text has them.
+    int argc = 1;
+    char program[] = "markdown";
+    char *argv[] = {program, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const auto read = [](const QString &markdown) {
+        auto document = std::make_unique<QTextDocument>();
+        document->setMarkdown(markdown);
+        return document;
+    };
+    const auto shown = [](const QString &markdown) {
+        auto document = std::make_unique<QTextDocument>();
+        document->setHtml(QmlPuppetCommunication::markdownAsShown(markdown));
+        return document;
+    };
+    const QString lists = repeated("- ", 8000) + "deep words";
+    EXPECT_EQ(TestSupport::deepestList(*shown(lists)), 32);
+    EXPECT_TRUE(shown(lists)->toPlainText().contains("deep words"));
+
+    const QString runs = repeated("*a* b ", 50000);
+    const QString written = QmlPuppetCommunication::markdownAsShown(runs);
+    EXPECT_LE(written.count("<span"), 2048);
+    EXPECT_EQ(shown(runs)->toPlainText(), read(runs)->toPlainText());
+
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(QmlPuppetCommunication::markdownAsShown("![a picture](" + fifo + ") after").contains(fifo));
+
+    // A list and a table of 16,000 each took Qt's reader 5.3 s and 6.8 s.
+    const QString items = repeated("1. item\n", 16000);
+    const TestSupport::Lists numbered = TestSupport::listsOf(*shown(items));
+    EXPECT_EQ(numbered.longest, 512);
+    EXPECT_EQ(numbered.starts.size(), 32u);
+    EXPECT_EQ(numbered.starts.back(), 15873);
+    EXPECT_EQ(shown(items)->toPlainText().count("item"), 16000);
+    const QString rows = "| a | b |\n|---|---|\n" + repeated("| row | cell |\n", 16000);
+    EXPECT_EQ(shown(rows)->toPlainText().count("row"), 16000);
+    // A fence's lines are read as written.
+    const QString fenced = "```\n" + repeated("- code\n", 1000) + "```\n- after";
+    EXPECT_EQ(shown(fenced)->toPlainText(), read(fenced)->toPlainText());
+
+    const QString design = "# Title\n\nsome **bold** and *slanted* words\n\n1. one\n2. two\n\n| a | b |\n|---|---|\n| c | d |";
+    const auto kept = shown(design);
+    EXPECT_EQ(kept->toPlainText(), read(design)->toPlainText());
+    EXPECT_EQ(kept->begin().blockFormat().headingLevel(), 1);
+    EXPECT_EQ(TestSupport::deepestList(*kept), 1);
+    // A list that begins the text is a list.
+    EXPECT_EQ(TestSupport::listsOf(*shown("- one\n- two")).longest, 2);
+    const QTextCursor bold = kept->find("bold");
+    ASSERT_FALSE(bold.isNull());
+    EXPECT_EQ(bold.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_FALSE(QmlPuppetCommunication::markdownAsShown(design).contains("font-family"));
 }
 
 // Once guarded, Qt opens nothing by a name that opening would wait on, nor a

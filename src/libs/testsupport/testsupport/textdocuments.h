@@ -5,6 +5,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <vector>
 
 namespace TestSupport {
 
@@ -18,6 +19,29 @@ inline int deepestList(const QTextDocument &document)
             deepest = std::max(deepest, list->format().indent());
     }
     return deepest;
+}
+
+// The items of the document's longest list, and the numbers its lists start
+// at, in the order they come.
+struct Lists
+{
+    int longest = 0;
+    std::vector<int> starts;
+};
+
+inline Lists listsOf(const QTextDocument &document)
+{
+    Lists lists;
+    const QTextList *last = nullptr;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        if (!list || list == last)
+            continue;
+        last = list;
+        lists.longest = std::max(lists.longest, list->count());
+        lists.starts.push_back(list->format().start());
+    }
+    return lists;
 }
 
 } // namespace TestSupport

@@ -120,6 +120,32 @@ TEST_F(ConversationModelTest, ListsAnAnswerNestsDeepAreShownTakenApart)
     EXPECT_TRUE(shown.toPlainText().contains("deep words"));
 }
 
+// Qt's reader of markdown adds each item of a list in time growing with the
+// items before it: an answer listing 16,000 things took 5 s to read and as
+// long again to write as rich text, on the program's own thread. It is read
+// in pieces, a list going on numbered; what an answer begins with, a heading
+// or a list, is shown as one (the chat showed either as a plain line).
+TEST_F(ConversationModelTest, AnAnswerIsShownAsWrittenAndALongListInPieces)
+{
+    QString markdown;
+    for (int item = 0; item < 16000; ++item)
+        markdown += "1. thing\n";
+    QTextDocument shown;
+    shown.setHtml(model.markdownAsHtmlWithoutImages(markdown));
+    const TestSupport::Lists lists = TestSupport::listsOf(shown);
+    EXPECT_EQ(lists.longest, 512);
+    ASSERT_EQ(lists.starts.size(), 32u);
+    EXPECT_EQ(lists.starts.back(), 15873);
+    EXPECT_EQ(shown.toPlainText().count("thing"), 16000);
+
+    QTextDocument heading;
+    heading.setHtml(model.markdownAsHtmlWithoutImages("# Done\n\nThe page holds it."));
+    EXPECT_EQ(heading.begin().blockFormat().headingLevel(), 1);
+    QTextDocument list;
+    list.setHtml(model.markdownAsHtmlWithoutImages("- one\n- two"));
+    EXPECT_EQ(TestSupport::listsOf(list).longest, 2);
+}
+
 TEST(SessionStoreTest, KeysAndTheContextCountFollowTheSession)
 {
     QTemporaryDir directory;

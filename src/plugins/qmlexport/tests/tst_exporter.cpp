@@ -1206,7 +1206,10 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
 // reader of rich text reads it (an entity in the address, a style sheet it
 // links or imports, a style's picture), the Preview shows without it; tables
 // and lists nested deeper than Qt lays out in good time (30 tables would
-// take days) are shown taken apart. The export keeps every text as written.
+// take days) are shown taken apart. A markdown text, which Qt reads into a
+// document of its own (a line changing format 50,000 times took minutes),
+// is shown as the rich text Qt's reader makes of it, looked at so. The
+// export keeps every text and format as written.
 TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
 {
     const QString fifo = dir.filePath("pipe");
@@ -1215,56 +1218,64 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
     const QString multiplying = dir.filePath("multiplying.svg");
     ASSERT_TRUE(TestSupport::writeFile(multiplying, TestSupport::multiplyingSvg(9, 10)));
     const std::string address = QUrl::fromLocalFile(fifo).toString().toStdString();
+    const auto repeated = [](const std::string &part, int times) {
+        std::string text;
+        for (int time = 0; time < times; ++time)
+            text += part;
+        return text;
+    };
     // The last letter of each name written as an entity.
-    const std::string texts[] = {
-        "<img src=\"" + fifo.chopped(1).toStdString() + "&#101;\">",
-        "<img src=\"" + multiplying.chopped(1).toStdString() + "&#103;\">",
-        "<p>x</p><link rel=\"stylesheet\" type=\"text/css\" href=\"" + address + "\">",
-        "<style>@import url(" + address + ");</style><p>x</p>",
-        "<style>p { background-image: url(" + address + ") }</style><p>x</p>",
-        [] {
-            std::string nested;
-            for (int table = 0; table < 30; ++table)
-                nested += "<table border=1><tr><td>";
-            for (int list = 0; list < 8000; ++list)
-                nested += "<ol><li>";
-            return nested + "deep words";
-        }(),
+    const std::pair<std::string, std::string_view> texts[] = {
+        {"<img src=\"" + fifo.chopped(1).toStdString() + "&#101;\">", "RichText"},
+        {"<img src=\"" + multiplying.chopped(1).toStdString() + "&#103;\">", "RichText"},
+        {"<p>x</p><link rel=\"stylesheet\" type=\"text/css\" href=\"" + address + "\">", "RichText"},
+        {"<style>@import url(" + address + ");</style><p>x</p>", "RichText"},
+        {"<style>p { background-image: url(" + address + ") }</style><p>x</p>", "RichText"},
+        {repeated("<table border=1><tr><td>", 30) + repeated("<ol><li>", 8000) + "deep words", "RichText"},
+        {repeated("*a* b ", 50000) + "![a picture](" + fifo.toStdString() + ")", "MarkdownText"},
     };
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
         const ObjectId frame = frameOf(home);
-        for (const std::string &text : texts) {
+        for (const auto &[text, formatName] : texts) {
             const ObjectId label = create(textType, frame, "Label");
             model.setProperty(property(label, "text"), text);
-            // Rich text, which Qt reads with its reader of HTML.
             const PropertyId format = property(label, "textFormat");
             const TypeId formats = storage().fetchPropertyDeclaration(format.declarationId())->propertyTypeId;
             for (const std::uint64_t id : SystemStorage::type(formats.internalId()).enumeratorIds) {
-                if (SystemStorage::enumeratorName(id) == "RichText")
+                if (SystemStorage::enumeratorName(id) == formatName)
                     model.setProperty(format, EnumeratorId::create((long long)id));
             }
         }
         model.setActivePage(home);
     }
     const std::string written = exportedQml(dir.filePath("out"));
-    for (const std::string &text : texts) {
+    for (const auto &[text, formatName] : texts) {
         const std::string quoted = QString::fromStdString(text).replace("\"", "\\\"").toStdString();
         EXPECT_NE(written.find(quoted), std::string::npos) << quoted << "\n" << written;
     }
+    EXPECT_NE(written.find("textFormat: Text.MarkdownText"), std::string::npos) << written;
 
     const std::unique_ptr<QmlPreviewDialog> dialog = shownPreview();
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
     EXPECT_FALSE(dialog->quickWidget()->grabFramebuffer().isNull());
     EXPECT_FALSE(standIn.done()) << "the Preview opened the FIFO";
+    // The markdown text is shown as rich text.
+    int asMarkdown = 0;
+    int asRichText = 0;
+    for (const QObject *label : dialog->quickWidget()->rootObject()->findChildren<QObject *>()) {
+        if (!label->inherits("QQuickText"))
+            continue;
+        const QString shown = label->property("text").toString();
+        asMarkdown += label->property("textFormat").toInt() == 3 ? 1 : 0;
+        asRichText += shown.contains(QStringLiteral("font-style:italic")) && !shown.contains(fifo) ? 1 : 0;
+    }
+    EXPECT_EQ(asMarkdown, 0);
+    EXPECT_EQ(asRichText, 1);
 }
 
-// A file written elsewhere may give a loader the address of QML of its
-// author's, in the file itself or beside it. The Preview runs the exported
-// design, which the program writes, in the program's own process: it shows
-// such a loader empty, and the export keeps the address.
 TEST_F(Exporter, APreviewRunsNoQmlTheFileNamesAndTheExportKeepsIt)
 {
     const QByteArray code = "import QtQuick\nRectangle { anchors.fill: parent; color: \"red\" }\n";

@@ -401,7 +401,8 @@ INSTANTIATE_TEST_SUITE_P(Markup, SlowTexts,
                          ::testing::Values(SlowText{"Tables", "<table border=1><tr><td>", 30, "RichText"},
                                            SlowText{"RichLists", "<ul><li>", 8000, "RichText"},
                                            SlowText{"RichFormats", "<i>a</i>b", 50000, "RichText"},
-                                           SlowText{"StyledFormats", "<i>a</i>b", 50000, nullptr}),
+                                           SlowText{"StyledFormats", "<i>a</i>b", 50000, nullptr},
+                                           SlowText{"MarkdownFormats", "*a* b ", 50000, "MarkdownText"}),
                          [](const ::testing::TestParamInfo<SlowText> &info) { return std::string(info.param.name); });
 
 // A shader effect's grid of a file's resolution: Qt makes its points for

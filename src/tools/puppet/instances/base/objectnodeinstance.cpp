@@ -867,6 +867,42 @@ void ObjectNodeInstance::drawTextureBounded(int group, const QByteArray &name, c
     size.write(drawn ? QVariant(*drawn) : QVariant(given.size[group].toSize()));
 }
 
+QVariant ObjectNodeInstance::textAsShown(const QByteArray &name, const QString &text)
+{
+    if (name != "text" || object()->metaObject()->indexOfProperty("textFormat") < 0)
+        return QmlPuppetCommunication::textAsShown(text);
+    if (!m_designText)
+        m_designText = std::make_unique<DesignText>();
+    m_designText->text = text;
+    return m_designText->markdown ? QmlPuppetCommunication::markdownAsShown(text)
+                                  : QmlPuppetCommunication::textAsShown(text);
+}
+
+QVariant ObjectNodeInstance::formatAsShown(const QMetaProperty &format, const QVariant &value)
+{
+    bool isNumber = false;
+    const int number = value.toInt(&isNumber);
+    const QMetaEnum formats = format.enumerator();
+    const bool markdown = isNumber && qstrcmp(formats.valueToKey(number), "MarkdownText") == 0;
+    if (!m_designText && !markdown)
+        return value;
+    if (!m_designText) {
+        m_designText = std::make_unique<DesignText>();
+        m_designText->text = QQmlProperty::read(object(), QStringLiteral("text")).toString();
+    }
+    m_designText->markdown = markdown;
+    return markdown ? QVariant(formats.keyToValue("RichText")) : value;
+}
+
+// Once the format changes, the design's text is shown again as it now reads.
+void ObjectNodeInstance::showDesignText()
+{
+    const QString &text = m_designText->text;
+    QQmlProperty(object(), QStringLiteral("text"), context())
+        .write(m_designText->markdown ? QmlPuppetCommunication::markdownAsShown(text)
+                                      : QmlPuppetCommunication::textAsShown(text));
+}
+
 void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVariant &value)
 {
     QObject *ownObject = object();
@@ -926,7 +962,9 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         // Any text may reach a Text item, which would read the pictures its
         // markup names and lay out its tables, lists and formats on this
         // process's only thread.
-        fixed = QmlPuppetCommunication::textAsShown(text);
+        fixed = textAsShown(name, text);
+    } else if (name == "textFormat" && property.property().isEnumType()) {
+        fixed = formatAsShown(property.property(), fixed);
     }
     // A picture whose address names a FIFO, a device or an SVG past the limit
     // would hold this process's only thread: it shows as missing.
@@ -942,6 +980,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         qDebug() << "ObjectNodeInstance.setPropertyVariant: Cannot be written: " << ownObject << name << fixed;
     if (const int group = textureGroup(ownObject, name); group >= 0)
         drawTextureBounded(group, name, fixed);
+    if (name == "textFormat" && m_designText)
+        showDesignText();
 
     if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
         !watched.isEmpty() && host())
@@ -991,12 +1031,18 @@ QVariant ObjectNodeInstance::readProperty(const QByteArray &name, std::int32_t p
     if (name == "palette" && ownObject->isQuickItemType()
         && !QQuickItemPrivate::get(static_cast<QQuickItem *>(ownObject))->providesPalette())
         return {};
+    // A markdown text reads as the design gave it, not as it is shown.
+    const bool shownAsMarkdown = m_designText && m_designText->markdown;
+    if (shownAsMarkdown && name == "text")
+        return m_designText->text;
     QQmlProperty property(readSourceFor(ownObject, name), QString::fromUtf8(name), context());
     if (!property.isValid())
         return property.read();
     if (property.property().isEnumType()) {
         const QVariant read = property.read();
-        const QByteArray key = property.property().enumerator().valueToKey(read.toInt());
+        const QByteArray key = shownAsMarkdown && name == "textFormat"
+                                   ? QByteArray("MarkdownText")
+                                   : QByteArray(property.property().enumerator().valueToKey(read.toInt()));
         const std::uint32_t typeId = ::SystemStorage::propertyDeclaration(propertyId).propertyTypeId;
         if (!key.isEmpty() && ::SystemStorage::isEnumerationType(typeId)) {
             const ::SystemStorage::TypeRow &type = ::SystemStorage::type(typeId);
@@ -1033,6 +1079,13 @@ void ObjectNodeInstance::resetProperty(const QByteArray &name)
     doResetProperty(name);
     if (const int group = object() ? textureGroup(object(), name) : -1; group >= 0)
         drawTextureBounded(group, name, QVariant());
+    if (m_designText && object() && (name == "text" || name == "textFormat")) {
+        if (name == "text")
+            m_designText->text = QQmlProperty::read(object(), QStringLiteral("text")).toString();
+        else
+            m_designText->markdown = false;
+        showDesignText();
+    }
     if (name == "font.pixelSize")
         doResetProperty("font.pointSize");
     else if (name == "font.pointSize")

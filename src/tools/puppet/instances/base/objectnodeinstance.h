@@ -210,6 +210,21 @@ private:
     };
     std::unique_ptr<DesignTextures> m_designTextures;
 
+    // Qt lays a markdown text out from the document its reader makes, which
+    // no look at the text sees: such a text is shown as the rich text that
+    // reader makes of it. The design's own text and whether its format is
+    // markdown, once a text is given to an object with a text format.
+    struct DesignText
+    {
+        QString text;
+        bool markdown = false;
+    };
+    std::unique_ptr<DesignText> m_designText;
+    // The text or format given, as written to the object.
+    QVariant textAsShown(const QByteArray &name, const QString &text);
+    QVariant formatAsShown(const QMetaProperty &format, const QVariant &value);
+    void showDesignText();
+
     QString m_id;
     NodeInstanceHost *m_host = nullptr;
     QPointer<QObject> m_hostGuard;
