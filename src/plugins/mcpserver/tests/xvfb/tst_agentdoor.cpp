@@ -2137,16 +2137,28 @@ TEST_F(CopiesDoor, APreviewOfMoreCopiesThanTheMachineHoldsIsRefusedWithAMessage)
 }
 
 // Texts Qt lays out for minutes: a rich text of tables each in the one
-// before, as a file written elsewhere holds it (the agents leave a text's
-// format as it is), an agent's text of lists each in the one before, and an
-// agent's text for the rich one that changes format 50,000 times in a line.
-// Each held the render processes, so nothing made after it was drawn, and
-// the Preview of the rich one held the program. The texts are drawn, the
-// Preview shows, and the file keeps the texts as written.
+// before and a markdown text changing format 50,000 times in a line, as a
+// file written elsewhere holds them (the agents leave a text's format as it
+// is), an agent's text of lists each in the one before, and an agent's text
+// for the rich one that changes format 50,000 times in a line. Each held
+// the render processes, so nothing made after it was drawn, and the Preview
+// of the rich one held the program. The texts are drawn, the Preview shows,
+// and the file keeps the texts as written.
 class NestedTablesDoor : public AgentDoor
 {
 protected:
     void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        for (int table = 0; table < 30; ++table)
+            nested += "<table border=1><tr><td>";
+        nested += "deep words";
+        for (int run = 0; run < 50000; ++run)
+            markdown += "*a* b ";
+        label = makeText(model, storage, nested, "RichText");
+        markdownLabel = makeText(model, storage, markdown, "MarkdownText");
+    }
+
+    ObjectId makeText(ProjectModel &model, ProjectStorage &storage, const std::string &value, std::string_view formatName)
     {
         const TypeId text = storage.typeId(storage.moduleId("QtQuick"), "Text");
         ObjectCreationRequest request;
@@ -2154,21 +2166,20 @@ protected:
         request.placement = Placement::under(page);
         request.displayName = "Text";
         const ObjectId made = model.createObjects(request);
-        for (int table = 0; table < 30; ++table)
-            nested += "<table border=1><tr><td>";
-        nested += "deep words";
-        model.setProperty(PropertyId{made, storage.propertyDeclarationId(text, "text")}, nested);
+        model.setProperty(PropertyId{made, storage.propertyDeclarationId(text, "text")}, value);
         const PropertyId format{made, storage.propertyDeclarationId(text, "textFormat")};
         const TypeId formats = storage.fetchPropertyDeclaration(format.declarationId())->propertyTypeId;
         for (const std::uint64_t id : SystemStorage::type(formats.internalId()).enumeratorIds) {
-            if (SystemStorage::enumeratorName(id) == "RichText")
+            if (SystemStorage::enumeratorName(id) == formatName)
                 model.setProperty(format, EnumeratorId::create((long long) id));
         }
-        label = made;
+        return made;
     }
 
     std::string nested;
+    std::string markdown;
     ObjectId label;
+    ObjectId markdownLabel;
 };
 
 TEST_F(NestedTablesDoor, TextsQtWouldLayOutForMinutesAreDrawnPreviewedAndKeptAsWritten)
@@ -2195,7 +2206,8 @@ TEST_F(NestedTablesDoor, TextsQtWouldLayOutForMinutesAreDrawnPreviewedAndKeptAsW
                                              label.internalId(), jsonString(runs)));
     ASSERT_FALSE(set.isError) << set.error.toStdString();
     EXPECT_TRUE(drawsASquareAt(1000));
-    for (const auto &[id, text] : {std::pair{int(label.internalId()), runs}, {made, lists}}) {
+    for (const auto &[id, text] :
+         {std::pair{int(label.internalId()), runs}, {made, lists}, {int(markdownLabel.internalId()), markdown}}) {
         const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", id));
         EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), text)
             << node.body.substr(0, 200);
