@@ -1,5 +1,11 @@
 #include "richtexteditorcontroller.h"
 
+#include <qmlpuppetcommunication/localfiles.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QQuickTextDocument>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -23,6 +29,11 @@ void RichTextEditorController::setDocument(QQuickTextDocument *document)
     if (document == m_document)
         return;
     disconnect(m_contentsConnection);
+    // The text edit that holds the document.
+    if (m_document && m_document->parent())
+        m_document->parent()->removeEventFilter(this);
+    if (document && document->parent())
+        document->parent()->installEventFilter(this);
     m_document = document;
     clearPendingFormat();
     if (document && document->textDocument()) {
@@ -31,6 +42,33 @@ void RichTextEditorController::setDocument(QQuickTextDocument *document)
     }
     emit documentChanged();
     emit formatChanged();
+}
+
+// Qt reads pasted markup on this thread as it reads a text's, where tables
+// nested deep, long lists and many changes of format, copied from another
+// program, would hold it for minutes: it is pasted as the program shows
+// such markup.
+bool RichTextEditorController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_document || watched != m_document->parent()
+        || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) || watched->property("readOnly").toBool()) {
+        return QObject::eventFilter(watched, event);
+    }
+    const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
+    QTextDocument *document = m_document->textDocument();
+    if (!pasted || !document)
+        return true;
+    const int start = watched->property("selectionStart").toInt();
+    const int end = watched->property("selectionEnd").toInt();
+    QTextCursor cursor(document);
+    cursor.setPosition(std::clamp(start, 0, document->characterCount() - 1));
+    cursor.setPosition(std::clamp(end, 0, document->characterCount() - 1), QTextCursor::KeepAnchor);
+    if (pasted->hasHtml())
+        cursor.insertHtml(QmlPuppetCommunication::textAsShown(pasted->html()));
+    else if (pasted->hasText())
+        cursor.insertText(pasted->text());
+    watched->setProperty("cursorPosition", cursor.position());
+    return true;
 }
 
 bool RichTextEditorController::setSelectionValue(int &field, int position)

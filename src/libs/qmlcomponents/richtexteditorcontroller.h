@@ -12,7 +12,8 @@ namespace QmlComponents {
 
 // Formatting commands of the rich-text editor, applied to the selection of
 // a TextEdit's document. A format chosen with nothing selected waits for the
-// characters typed next at that place.
+// characters typed next at that place. What is pasted into the TextEdit is
+// taken as any markup from elsewhere is shown.
 class RichTextEditorController : public QObject
 {
     Q_OBJECT
@@ -57,6 +58,9 @@ public:
     Q_INVOKABLE void toggleNumberedList();
     Q_INVOKABLE void setLink(const QString &url, const QString &text = {});
     Q_INVOKABLE void removeLink();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void documentChanged();

@@ -10,6 +10,8 @@
 #include <utils/theme/theme.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QColorDialog>
 #include <QPointer>
 #include <QQmlContext>
@@ -151,6 +153,24 @@ private:
     Utils::Settings *m_settings;
 };
 
+// Puts what another program copies on the clipboard.
+class ClipboardDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE void copy(const QString &html, const QString &text)
+    {
+        auto copied = new QMimeData;
+        if (!html.isEmpty())
+            copied->setHtml(html);
+        copied->setText(text);
+        QGuiApplication::clipboard()->setMimeData(copied);
+    }
+};
+
 // The design theme is current before any QML runs; the palette back end
 // keeps its palettes in settings of a fresh folder, registered as the
 // program registers it.
@@ -179,6 +199,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("dialogDriver"), new DialogDriver(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("clipboardDriver"), new ClipboardDriver(engine));
         engine->rootContext()->setContextProperty(QStringLiteral("settingsProbe"),
                                                   new SettingsProbe(m_settingsFile.get(), engine));
     }

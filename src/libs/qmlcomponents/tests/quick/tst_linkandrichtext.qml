@@ -213,6 +213,38 @@ Item {
             verify(findGlyph(editor, icons.text_italic_16).checked)
         }
 
+        // Markup another program copied is read as a text's: 30 tables each
+        // in the one before took days to lay out, a list of 16,000 items
+        // seconds to read. It is pasted as the program shows such markup,
+        // over the selection and every word kept; text alone goes in as text.
+        function test_pastedMarkupIsTakenAsTheProgramShowsIt() {
+            const editor = createTemporaryObject(richTextEditor, root)
+            waitForRendering(editor)
+            const area = findNamed(editor, "textEdit")
+            mouseClick(area)
+            typeText("before after")
+            area.select(7, 12)
+            let copied = ""
+            for (let table = 0; table < 30; ++table)
+                copied += "<table><tr><td>"
+            copied += "deep words<ul>"
+            for (let item = 0; item < 16000; ++item)
+                copied += "<li>item"
+            clipboardDriver.copy(copied + "</ul>", "")
+            keySequence(StandardKey.Paste)
+            const words = area.getText(0, area.length)
+            verify(words.startsWith("before "))
+            verify(!words.includes("after"))
+            verify(words.includes("deep words"))
+            compare(words.split("item").length - 1, 16000)
+            verify(area.text.split("<table").length - 1 <= 10)
+            verify(area.text.split("<ul").length - 1 >= 32)
+
+            clipboardDriver.copy("", "plain <b>x</b>")
+            keySequence(StandardKey.Paste)
+            verify(area.getText(0, area.length).endsWith("plain <b>x</b>"))
+        }
+
         // Dividers: one stroke wide, 16 high, in the subtle stroke colour.
         function test_dividers() {
             const editor = createTemporaryObject(richTextEditor, root)
