@@ -426,11 +426,12 @@ bool isFence(QStringView line)
 
 } // namespace
 
-QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures features, bool picturesAsText)
+namespace {
+
+// The text cut where a piece may begin, each piece with at most
+// MarkdownPieceLines lines that may start an item or a row.
+std::vector<QStringView> markdownPieces(const QString &text)
 {
-    const bool readsMarkup = !features.testFlag(QTextDocument::MarkdownNoHTML);
-    // The markup a text may hold is read by Qt's own reader of rich text.
-    const QString text = readsMarkup ? textAsShown(markdown) : markdown;
     std::vector<QStringView> pieces;
     qsizetype pieceStart = 0;
     int lines = 0;
@@ -450,7 +451,14 @@ QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures
         lineStart = lineEnd + 1;
     }
     pieces.push_back(QStringView(text).sliced(pieceStart));
+    return pieces;
+}
 
+// The rich text Qt's reader makes of the pieces, one after the other, before
+// the look at markup.
+QString markdownRead(const std::vector<QStringView> &pieces, QTextDocument::MarkdownFeatures features,
+                     bool picturesAsText)
+{
     QString html;
     // Where the list the last piece ended in would go on: its style and the
     // number of its next item.
@@ -481,10 +489,8 @@ QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures
         QString written = QTextDocumentFragment(&document).toHtml();
         written.remove(QLatin1String("<!--StartFragment-->"));
         written.remove(QLatin1String("<!--EndFragment-->"));
-        if (pieces.size() == 1) {
-            html = written;
-            break;
-        }
+        if (pieces.size() == 1)
+            return written;
         // The pieces' bodies one after the other, in the first one's page.
         const qsizetype body = written.indexOf(QLatin1String("<body"));
         const qsizetype from = body < 0 ? -1 : written.indexOf(u'>', body);
@@ -495,9 +501,27 @@ QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures
             html = written.first(from + 1);
         html += QStringView(written).sliced(from + 1, to - from - 1);
     }
-    if (pieces.size() > 1)
-        html += QStringLiteral("</body></html>");
-    return textAsShown(html);
+    return html + QStringLiteral("</body></html>");
+}
+
+} // namespace
+
+QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures features, bool picturesAsText)
+{
+    // The markup a text may hold is read by Qt's own reader of rich text.
+    const QString text = features.testFlag(QTextDocument::MarkdownNoHTML) ? markdown : textAsShown(markdown);
+    return textAsShown(markdownRead(markdownPieces(text), features, picturesAsText));
+}
+
+std::optional<QString> markdownAsRichText(const QString &markdown)
+{
+    const QString text = textAsShown(markdown);
+    const std::vector<QStringView> pieces = markdownPieces(text);
+    const QString read = markdownRead(pieces, QTextDocument::MarkdownDialectGitHub, false);
+    QString shown = textAsShown(read);
+    if (pieces.size() == 1 && text == markdown && shown == read)
+        return std::nullopt;
+    return shown;
 }
 
 } // namespace QmlPuppetCommunication

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QAbstractFileEngine;
 
@@ -42,6 +43,12 @@ QString textAsShown(const QString &text);
 QString markdownAsShown(const QString &markdown,
                         QTextDocument::MarkdownFeatures features = QTextDocument::MarkdownDialectGitHub,
                         bool picturesAsText = false);
+
+// Where Qt would lay the markdown out for too long as it is written (the
+// look above changes it or what Qt's reader makes of it), the rich text it
+// is shown as instead, as above; nothing where it is shown as markdown, as
+// written.
+std::optional<QString> markdownAsRichText(const QString &markdown);
 
 // From the first call on, Qt opens nothing in this process by a name that
 // opening would wait on, nor a local SVG past the limit for reading (also

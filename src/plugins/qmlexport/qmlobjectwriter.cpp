@@ -399,19 +399,27 @@ PropertyValue QmlObjectWriter::drawnValue(const ElementInfo &info, PropertyId pr
 {
     PropertyValue value = writtenValue(property);
     const std::optional<Utils::ShortString> name = storage().propertyName(property.declarationId());
-    // Qt reads a markdown text into a document no look at the text sees: it
-    // is drawn as the rich text Qt's reader makes of it, as on the canvas.
+    // Qt reads a markdown text into a document no look at the text sees: one
+    // Qt would lay out for too long is drawn as the rich text Qt's reader
+    // makes of it, as on the canvas.
     if (name && (*name == "text" || *name == "textFormat")) {
         const PropertyValue format = shownValue(info.node, "textFormat");
         const auto *enumerator = std::get_if<EnumeratorId>(&format);
         if (!enumerator || enumerator->number() != BuiltinIds::Enumerator::MarkdownText)
             return value;
+        auto known = m_markdownAsRichText.find(info.node.internalId());
+        if (known == m_markdownAsRichText.end()) {
+            const PropertyValue text = shownValue(info.node, "text");
+            const auto *markdown = std::get_if<Utils::ShortString>(&text);
+            std::optional<QString> rich = markdown ? QmlPuppetCommunication::markdownAsRichText(markdown->toQString())
+                                                   : std::nullopt;
+            known = m_markdownAsRichText.emplace(info.node.internalId(), std::move(rich)).first;
+        }
+        if (!known->second)
+            return value;
         if (*name == "textFormat")
             return EnumeratorId(enumerator->typeId(), BuiltinIds::Enumerator::RichText);
-        const PropertyValue text = shownValue(info.node, "text");
-        const auto *markdown = std::get_if<Utils::ShortString>(&text);
-        return markdown ? PropertyValue(Utils::ShortString(QmlPuppetCommunication::markdownAsShown(markdown->toQString())))
-                        : value;
+        return PropertyValue(Utils::ShortString(*known->second));
     }
     if (name && (*name == "layer.textureSize" || *name == "textureSize")) {
         const std::optional<QSize> texture = drawnTexture(info.node, *name == "textureSize" ? "" : "layer.");

@@ -6,6 +6,7 @@
 #include <designercore/model/propertyvalue.h>
 
 #include <QSize>
+#include <QString>
 
 #include <format>
 #include <map>
@@ -141,6 +142,8 @@ private:
     std::set<DesignerCore::NodeId> m_hiddenNodes;
     std::function<std::string(std::string_view, bool)> m_writtenText;
     bool m_valuesAsDrawn = false;
+    // By node, the rich text a markdown text is drawn as, if any.
+    std::unordered_map<long long, std::optional<QString>> m_markdownAsRichText;
     // Of the document being written: its nodes, and the alias of each
     // imported page module.
     std::set<DesignerCore::NodeId> m_documentNodes;

@@ -274,6 +274,15 @@ TEST(LocalFiles, AMarkdownTextIsShownAsTheRichTextItsReaderMakesLookedAtAsMarkup
     ASSERT_FALSE(bold.isNull());
     EXPECT_EQ(bold.charFormat().fontWeight(), QFont::Bold);
     EXPECT_FALSE(QmlPuppetCommunication::markdownAsShown(design).contains("font-family"));
+
+    // Qt shows a markdown text itself where it lays it out in good time.
+    EXPECT_FALSE(QmlPuppetCommunication::markdownAsRichText(design));
+    EXPECT_FALSE(QmlPuppetCommunication::markdownAsRichText(repeated("- item\n", 512)));
+    for (const QString &slow : {lists, runs, items, "![a picture](" + fifo + ")", "<ul>" + repeated("<li>a", 600)}) {
+        const std::optional<QString> rich = QmlPuppetCommunication::markdownAsRichText(slow);
+        ASSERT_TRUE(rich) << slow.left(40).toStdString();
+        EXPECT_FALSE(rich->contains(fifo));
+    }
 }
 
 // Once guarded, Qt opens nothing by a name that opening would wait on, nor a

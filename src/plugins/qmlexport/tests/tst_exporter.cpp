@@ -1208,8 +1208,9 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
 // and lists nested deeper than Qt lays out in good time (30 tables would
 // take days) are shown taken apart. A markdown text, which Qt reads into a
 // document of its own (a line changing format 50,000 times took minutes),
-// is shown as the rich text Qt's reader makes of it, looked at so. The
-// export keeps every text and format as written.
+// is shown as the rich text Qt's reader makes of it, looked at so, where Qt
+// would lay it out for too long. The export keeps every text and format as
+// written.
 TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
 {
     const QString fifo = dir.filePath("pipe");
@@ -1233,6 +1234,7 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
         {"<style>p { background-image: url(" + address + ") }</style><p>x</p>", "RichText"},
         {repeated("<table border=1><tr><td>", 30) + repeated("<ol><li>", 8000) + "deep words", "RichText"},
         {repeated("*a* b ", 50000) + "![a picture](" + fifo.toStdString() + ")", "MarkdownText"},
+        {"# A *markdown* text", "MarkdownText"},
     };
     {
         ProjectModelTransaction transaction{model, "Edit"};
@@ -1262,7 +1264,7 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
     ASSERT_EQ(dialog->quickWidget()->status(), QQuickWidget::Ready);
     EXPECT_FALSE(dialog->quickWidget()->grabFramebuffer().isNull());
     EXPECT_FALSE(standIn.done()) << "the Preview opened the FIFO";
-    // The markdown text is shown as rich text.
+    // The long markdown text is shown as rich text, the other as written.
     int asMarkdown = 0;
     int asRichText = 0;
     for (const QObject *label : dialog->quickWidget()->rootObject()->findChildren<QObject *>()) {
@@ -1272,7 +1274,7 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
         asMarkdown += label->property("textFormat").toInt() == 3 ? 1 : 0;
         asRichText += shown.contains(QStringLiteral("font-style:italic")) && !shown.contains(fifo) ? 1 : 0;
     }
-    EXPECT_EQ(asMarkdown, 0);
+    EXPECT_EQ(asMarkdown, 1);
     EXPECT_EQ(asRichText, 1);
 }
 

@@ -25,7 +25,6 @@
 #include <private/qquickpath_p.h>
 #include <private/qquickdesignersupport_p.h>
 #include <instances/objectcreation.h>
-#include <qmlpuppetcommunication/localfiles.h>
 #include <private/qquicktext_p.h>
 #include <QQuickWindow>
 #include <private/qquickrectangle_p_p.h>
@@ -550,44 +549,51 @@ TEST_F(CommandHandling, TexturesAreDrawnNoLargerThanAScreenShowsWhateverAsksForT
 
 // Qt reads a markdown text into a document of its own, whose lists and
 // changes of format no look at the text saw: a line changing format 50,000
-// times held the render process for minutes. It is shown as the rich text
-// Qt's reader makes of it, looked at as any markup, whether the text or
-// the format comes first; it reads as the design gave it, and another
-// format, or none, shows the text as given again.
-TEST_F(CommandHandling, AMarkdownTextIsShownAsTheRichTextItsReaderMakesWhicheverComesFirst)
+// times held the render process for minutes. A text changing format more
+// often than Qt lays out in good time is shown as the
+// rich text Qt's reader makes of it, looked at as any markup, whether the
+// text or the format comes first; a markdown text Qt lays out in good time
+// is shown as markdown, as written. Either reads as the design gave it, and
+// another format, or none, shows the text as given again.
+TEST_F(CommandHandling, AMarkdownTextQtWouldLayOutForTooLongIsShownAsTheRichTextItsReaderMakes)
 {
     const std::int32_t format = propertyOf(text, "textFormat");
     const std::int32_t words = propertyOf(text, "text");
     const Ids::EnumeratorId markdown = enumeratorOf("QtQuick", "Text.TextFormat", "MarkdownText");
     const Ids::EnumeratorId plain = enumeratorOf("QtQuick", "Text.TextFormat", "PlainText");
     ASSERT_TRUE(markdown.isValid() && plain.isValid());
+    // Changing format more often than Qt lays out in good time.
     std::string runs;
-    for (int time = 0; time < 50000; ++time)
+    for (int time = 0; time < 5000; ++time)
         runs += "*a* b ";
-    const QString design = QStringLiteral("# Big\n\n- an *item*");
+    const std::string design = "# Big\n\n- an *item*";
     SceneBuilder builder;
-    builder.add(1, text).set(1, words, design.toStdString()).set(1, format, markdown);
-    builder.add(2, text).set(2, format, markdown).set(2, words, design.toStdString());
-    builder.add(3, text).set(3, format, markdown).set(3, words, runs);
+    builder.add(1, text).set(1, words, runs).set(1, format, markdown);
+    builder.add(2, text).set(2, format, markdown).set(2, words, runs);
+    builder.add(3, text).set(3, format, markdown).set(3, words, design);
     server.createScene(builder.scene);
-    const QString shown = QmlPuppetCommunication::markdownAsShown(design);
     for (const int id : {1, 2}) {
         EXPECT_EQ(object(id)->property("textFormat").toInt(), int(QQuickText::RichText)) << id;
-        EXPECT_EQ(object(id)->property("text").toString(), shown) << id;
-        EXPECT_EQ(instance(id)->property(words).toString(), design) << id;
+        EXPECT_LE(object(id)->property("text").toString().count("<span"), 2048) << id;
+        EXPECT_EQ(instance(id)->property(words).toString().toStdString(), runs) << id;
         EXPECT_EQ(instance(id)->property(format), QVariant::fromValue(markdown)) << id;
     }
-    EXPECT_LE(object(3)->property("text").toString().count("<span"), 2048);
+    EXPECT_EQ(object(3)->property("textFormat").toInt(), int(QQuickText::MarkdownText));
+    EXPECT_EQ(object(3)->property("text").toString().toStdString(), design);
 
+    // Another format, or none, shows the text as given.
     server.changeValues({{entry(1, format, plain)}});
     server.removeProperties({{makePropertyKey(2, format)}});
     EXPECT_EQ(object(1)->property("textFormat").toInt(), int(QQuickText::PlainText));
     EXPECT_EQ(object(2)->property("textFormat").toInt(), int(QQuickText::AutoText));
     for (const int id : {1, 2})
-        EXPECT_EQ(object(id)->property("text").toString(), design) << id;
-    server.changeValues({{entry(1, format, markdown), entry(2, words, std::string("*new*"))}});
-    EXPECT_EQ(object(1)->property("text").toString(), shown);
-    EXPECT_EQ(object(2)->property("text").toString(), QStringLiteral("*new*"));
+        EXPECT_EQ(object(id)->property("text").toString().toStdString(), runs) << id;
+    // A text shown either way goes the other way once it changes.
+    server.changeValues({{entry(1, format, markdown), entry(1, words, design), entry(3, words, runs)}});
+    EXPECT_EQ(object(1)->property("textFormat").toInt(), int(QQuickText::MarkdownText));
+    EXPECT_EQ(object(1)->property("text").toString().toStdString(), design);
+    EXPECT_EQ(object(3)->property("textFormat").toInt(), int(QQuickText::RichText));
+    EXPECT_LE(object(3)->property("text").toString().count("<span"), 2048);
 }
 
 TEST_F(CommandHandling, InitialValuesOfPartsNotMadeYetAreThoseOfNewPartsAndReadingThemMakesNone)

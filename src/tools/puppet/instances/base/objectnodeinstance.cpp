@@ -867,40 +867,38 @@ void ObjectNodeInstance::drawTextureBounded(int group, const QByteArray &name, c
     size.write(drawn ? QVariant(*drawn) : QVariant(given.size[group].toSize()));
 }
 
-QVariant ObjectNodeInstance::textAsShown(const QByteArray &name, const QString &text)
+ObjectNodeInstance::DesignText &ObjectNodeInstance::designText()
 {
-    if (name != "text" || object()->metaObject()->indexOfProperty("textFormat") < 0)
-        return QmlPuppetCommunication::textAsShown(text);
-    if (!m_designText)
-        m_designText = std::make_unique<DesignText>();
-    m_designText->text = text;
-    return m_designText->markdown ? QmlPuppetCommunication::markdownAsShown(text)
-                                  : QmlPuppetCommunication::textAsShown(text);
-}
-
-QVariant ObjectNodeInstance::formatAsShown(const QMetaProperty &format, const QVariant &value)
-{
-    bool isNumber = false;
-    const int number = value.toInt(&isNumber);
-    const QMetaEnum formats = format.enumerator();
-    const bool markdown = isNumber && qstrcmp(formats.valueToKey(number), "MarkdownText") == 0;
-    if (!m_designText && !markdown)
-        return value;
     if (!m_designText) {
         m_designText = std::make_unique<DesignText>();
         m_designText->text = QQmlProperty::read(object(), QStringLiteral("text")).toString();
     }
-    m_designText->markdown = markdown;
-    return markdown ? QVariant(formats.keyToValue("RichText")) : value;
+    return *m_designText;
 }
 
-// Once the format changes, the design's text is shown again as it now reads.
+// The design's text as shown in the format it gives: a markdown text Qt
+// would lay out for too long as the rich text Qt's reader makes of it.
 void ObjectNodeInstance::showDesignText()
 {
-    const QString &text = m_designText->text;
-    QQmlProperty(object(), QStringLiteral("text"), context())
-        .write(m_designText->markdown ? QmlPuppetCommunication::markdownAsShown(text)
-                                      : QmlPuppetCommunication::textAsShown(text));
+    QQmlProperty text(object(), QStringLiteral("text"), context());
+    QQmlProperty format(object(), QStringLiteral("textFormat"), context());
+    const QString &given = m_designText->text;
+    QVariant shownFormat = m_designText->format;
+    QString shown;
+    if (m_designText->markdown) {
+        const std::optional<QString> rich = QmlPuppetCommunication::markdownAsRichText(given);
+        shownFormat = format.property().enumerator().keyToValue(rich ? "RichText" : "MarkdownText");
+        shown = rich ? *rich : given;
+    } else {
+        shown = QmlPuppetCommunication::textAsShown(given);
+    }
+    // Emptied first: Qt would lay the text shown so far out again in the
+    // new format.
+    if (shownFormat.isValid() && format.read().toInt() != shownFormat.toInt()) {
+        text.write(QString());
+        format.write(shownFormat);
+    }
+    text.write(shown);
 }
 
 void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVariant &value)
@@ -962,9 +960,27 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         // Any text may reach a Text item, which would read the pictures its
         // markup names and lay out its tables, lists and formats on this
         // process's only thread.
-        fixed = textAsShown(name, text);
+        if (name == "text" && ownObject->metaObject()->indexOfProperty("textFormat") >= 0) {
+            designText().text = text;
+            if (m_designText->markdown) {
+                showDesignText();
+                return;
+            }
+        }
+        fixed = QmlPuppetCommunication::textAsShown(text);
     } else if (name == "textFormat" && property.property().isEnumType()) {
-        fixed = formatAsShown(property.property(), fixed);
+        bool isNumber = false;
+        const int number = fixed.toInt(&isNumber);
+        const bool markdown = isNumber
+                              && qstrcmp(property.property().enumerator().valueToKey(number), "MarkdownText") == 0;
+        if (markdown || (m_designText && m_designText->markdown)) {
+            designText().markdown = markdown;
+            m_designText->format = markdown ? QVariant() : fixed;
+            showDesignText();
+            return;
+        }
+        if (m_designText)
+            m_designText->format = fixed;
     }
     // A picture whose address names a FIFO, a device or an SVG past the limit
     // would hold this process's only thread: it shows as missing.
@@ -980,8 +996,6 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         qDebug() << "ObjectNodeInstance.setPropertyVariant: Cannot be written: " << ownObject << name << fixed;
     if (const int group = textureGroup(ownObject, name); group >= 0)
         drawTextureBounded(group, name, fixed);
-    if (name == "textFormat" && m_designText)
-        showDesignText();
 
     if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
         !watched.isEmpty() && host())
@@ -1080,10 +1094,12 @@ void ObjectNodeInstance::resetProperty(const QByteArray &name)
     if (const int group = object() ? textureGroup(object(), name) : -1; group >= 0)
         drawTextureBounded(group, name, QVariant());
     if (m_designText && object() && (name == "text" || name == "textFormat")) {
-        if (name == "text")
+        if (name == "text") {
             m_designText->text = QQmlProperty::read(object(), QStringLiteral("text")).toString();
-        else
+        } else {
             m_designText->markdown = false;
+            m_designText->format = QVariant();
+        }
         showDesignText();
     }
     if (name == "font.pixelSize")

@@ -212,17 +212,18 @@ private:
 
     // Qt lays a markdown text out from the document its reader makes, which
     // no look at the text sees: such a text is shown as the rich text that
-    // reader makes of it. The design's own text and whether its format is
-    // markdown, once a text is given to an object with a text format.
+    // reader makes of it where Qt would lay it out for too long. The
+    // design's own text, whether its format is markdown, and any other
+    // format it gives, once a text or format is given to an object with a
+    // text format.
     struct DesignText
     {
         QString text;
         bool markdown = false;
+        QVariant format;
     };
     std::unique_ptr<DesignText> m_designText;
-    // The text or format given, as written to the object.
-    QVariant textAsShown(const QByteArray &name, const QString &text);
-    QVariant formatAsShown(const QMetaProperty &format, const QVariant &value);
+    DesignText &designText();
     void showDesignText();
 
     QString m_id;
