@@ -14,6 +14,7 @@
 #include <rhi/qshader.h>
 
 #include <QtCore/private/qabstractfileengine_p.h>
+#include <QtCore/private/qdataurl_p.h>
 #include <QtCore/private/qfsfileengine_p.h>
 
 #include <sys/stat.h>
@@ -142,6 +143,12 @@ bool isWaitedOnWhenOpened(const QByteArray &path)
 bool namesPictureLeftOut(const QUrl &address, const QUrl &base)
 {
     const QUrl resolved = address.isRelative() && !base.isEmpty() ? base.resolved(address) : address;
+    // A data address holds the picture itself, which Qt reads as a file's.
+    if (resolved.scheme() == QLatin1String("data")) {
+        QString type;
+        QByteArray bytes;
+        return qDecodeDataUrl(resolved, type, bytes) && !isDrawingBounded(bytes);
+    }
     const QString path = resolved.isLocalFile()            ? resolved.toLocalFile()
                          : resolved.scheme().isEmpty() ? resolved.path()
                                                        : QString();

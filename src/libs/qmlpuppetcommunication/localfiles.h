@@ -20,7 +20,8 @@ bool isWaitedOnWhenOpened(const QByteArray &path);
 // Qt Quick opens and reads a local picture on the thread that shows it.
 // Whether the picture at an address (a relative one taken from `base`) is
 // left out there: as a local file it names what opening would wait on, or an
-// SVG that draws past the limit of svgdrawing.h.
+// SVG that draws past the limit of svgdrawing.h, which a data address may
+// also hold.
 bool namesPictureLeftOut(const QUrl &address, const QUrl &base = {});
 
 // Qt Quick shows the pictures a text's markup names (<img src="...">, and in

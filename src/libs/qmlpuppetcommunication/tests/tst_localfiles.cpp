@@ -44,6 +44,9 @@ TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
     const QString multiplying = folder.filePath("multiplying.svg");
     ASSERT_TRUE(TestSupport::writeFile(multiplying, TestSupport::multiplyingSvg(9, 10)));
     const QString multiplyingAddress = QUrl::fromLocalFile(multiplying).toString();
+    // Or one a data address holds.
+    const QString multiplyingData = "data:image/svg+xml;base64," + TestSupport::multiplyingSvg(9, 10).toBase64();
+    const QString drawingData = "data:image/svg+xml;base64," + TestSupport::multiplyingSvg(2, 10).toBase64();
     const struct
     {
         QString text;
@@ -57,6 +60,9 @@ TEST(LocalFiles, APictureNamingAFifoLosesItsAddressAndTheRestOfTheTextStays)
         {"<img src=\"" + pictureAddress + "\">", "<img src=\"" + pictureAddress + "\">"},
         {"<img src=\"" + multiplyingAddress + "\">", "<img src=\"\">"},
         {"<img src=\"data:image/png;base64,iVBORw0KGgo=\">", "<img src=\"data:image/png;base64,iVBORw0KGgo=\">"},
+        {"<img src=\"" + multiplyingData + "\">x", "<img src=\"\">x"},
+        {"<p style=\"background-image: url(" + multiplyingData + ")\">y</p>", "<p style=\"background-image: url()\">y</p>"},
+        {"<img src=\"" + drawingData + "\">", "<img src=\"" + drawingData + "\">"},
         {"<img src=\"" + folder.path() + "\">", "<img src=\"" + folder.path() + "\">"},
         {"<table background=\"" + fifoAddress + "\"><tr><td>x</td></tr></table>",
          "<table background=\"\"><tr><td>x</td></tr></table>"},

@@ -1204,7 +1204,8 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
 
 // However a text's markup names a FIFO or an SVG past the limit, as Qt's
 // reader of rich text reads it (an entity in the address, a style sheet it
-// links or imports, a style's picture), the Preview shows without it; tables
+// links or imports, a style's picture, a data address holding the SVG), the
+// Preview shows without it; tables
 // and lists nested deeper than Qt lays out in good time (30 tables would
 // take days) are shown taken apart. A markdown text, which Qt reads into a
 // document of its own (a line changing format 50,000 times took minutes),
@@ -1235,6 +1236,8 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
         {repeated("<table border=1><tr><td>", 30) + repeated("<ol><li>", 8000) + "deep words", "RichText"},
         {repeated("*a* b ", 50000) + "![a picture](" + fifo.toStdString() + ")", "MarkdownText"},
         {"# A *markdown* text", "MarkdownText"},
+        {"<img src=\"data:image/svg+xml;base64," + TestSupport::multiplyingSvg(9, 10).toBase64().toStdString() + "\">",
+         "RichText"},
     };
     {
         ProjectModelTransaction transaction{model, "Edit"};

@@ -345,11 +345,12 @@ TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
 
 // Texts Qt lays out for minutes, as an agent or a file can give: tables each
 // in the one before (Qt lays a table out again for each table it stands in:
-// 30 of them in 450 bytes), 8,000 lists each in the one before, and a line
-// changing format 50,000 times, rich or styled. Each held the render
+// 30 of them in 450 bytes), 8,000 lists each in the one before, a line
+// changing format 50,000 times, rich, styled or markdown, and a picture a
+// data address holds that draws a billion squares. Each held the render
 // process, and nothing after it was drawn. Each text is drawn, its deepest
-// tables or lists taken apart and its further changes of format left out,
-// and what follows is drawn. (Styled lists, which an agent's text is shown
+// tables or lists taken apart, its further changes of format left out and
+// such a picture missing, and what follows is drawn. (Styled lists, which an agent's text is shown
 // as, are drawn in the whole program's test: taken apart they make a layer
 // of 8,000 lines, as tall as a layer is drawn, whose drawing alone costs
 // this test a second.)
@@ -364,6 +365,14 @@ struct SlowText
 
 class SlowTexts : public RenderServer, public ::testing::WithParamInterface<SlowText>
 {};
+
+// A picture a data address holds, an SVG drawing a billion squares.
+const char *dataPicture()
+{
+    static const std::string markup = "<img src=\"data:image/svg+xml;base64,"
+                                      + TestSupport::multiplyingSvg(9, 10).toBase64().toStdString() + "\">";
+    return markup.c_str();
+}
 
 TEST_P(SlowTexts, AreDrawnAndWhatFollowsIsDrawn)
 {
@@ -402,7 +411,8 @@ INSTANTIATE_TEST_SUITE_P(Markup, SlowTexts,
                                            SlowText{"RichLists", "<ul><li>", 8000, "RichText"},
                                            SlowText{"RichFormats", "<i>a</i>b", 50000, "RichText"},
                                            SlowText{"StyledFormats", "<i>a</i>b", 50000, nullptr},
-                                           SlowText{"MarkdownFormats", "*a* b ", 50000, "MarkdownText"}),
+                                           SlowText{"MarkdownFormats", "*a* b ", 50000, "MarkdownText"},
+                                           SlowText{"DataPicture", dataPicture(), 1, "RichText"}),
                          [](const ::testing::TestParamInfo<SlowText> &info) { return std::string(info.param.name); });
 
 // A shader effect's grid of a file's resolution: Qt makes its points for
