@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextList>
@@ -518,6 +519,60 @@ QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures
     // The markup a text may hold is read by Qt's own reader of rich text.
     const QString text = features.testFlag(QTextDocument::MarkdownNoHTML) ? markdown : textAsShown(markdown);
     return textAsShown(markdownRead(markdownPieces(text), features, picturesAsText));
+}
+
+namespace {
+
+// Qt breaks a line it cannot break at a word's end anywhere, but looks for
+// the word's end again for each line: a word of 200,000 letters took 3 s to
+// lay out wrapped, one of a megabyte (an agent's text) more than a minute.
+// No design writes a word that long.
+constexpr qsizetype LongestUnbrokenRun = 1024;
+
+} // namespace
+
+QString withLongWordsBreakable(const QString &text, bool markup)
+{
+    if (text.size() <= LongestUnbrokenRun)
+        return text;
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > LongestUnbrokenRun)
+            runs.emplace_back(last, at);
+        last = at;
+    }
+    if (runs.empty())
+        return text;
+    QString result;
+    result.reserve(text.size() * 2);
+    std::size_t run = 0;
+    bool inTag = false;
+    bool inEntity = false;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar character = text.at(at);
+        result += character;
+        if (markup) {
+            if (character == u'<')
+                inTag = true;
+            else if (character == u'>')
+                inTag = false;
+            else if (character == u'&')
+                inEntity = true;
+            else if (character == u';' || character.isSpace())
+                inEntity = false;
+        }
+        while (run < runs.size() && runs[run].second <= at + 1)
+            ++run;
+        // Between two letters of the run: not inside a tag, an entity, a
+        // letter of two halves or before a mark that belongs to the letter.
+        if (run < runs.size() && at >= runs[run].first && !inTag && !inEntity && !character.isHighSurrogate()
+            && !text.at(at + 1).isMark()) {
+            result += QChar(0x200B);
+        }
+    }
+    return result;
 }
 
 std::optional<QString> markdownAsRichText(const QString &markdown)

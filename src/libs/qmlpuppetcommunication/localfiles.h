@@ -45,6 +45,13 @@ QString markdownAsShown(const QString &markdown,
                         QTextDocument::MarkdownFeatures features = QTextDocument::MarkdownDialectGitHub,
                         bool picturesAsText = false);
 
+// A text as Qt lays it out in good time wrapped at words or anywhere: Qt
+// looks for the end of a word it must break anywhere again for each line, so
+// in each run of more than 1024 characters it cannot break at, a break
+// opportunity that shows nothing stands between the letters, where Qt breaks
+// such a run anyway. With markup, not inside a tag or an entity.
+QString withLongWordsBreakable(const QString &text, bool markup);
+
 // Where Qt would lay the markdown out for too long as it is written (the
 // look above changes it or what Qt's reader makes of it), the rich text it
 // is shown as instead, as above; nothing where it is shown as markdown, as

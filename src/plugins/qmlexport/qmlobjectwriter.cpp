@@ -401,25 +401,31 @@ PropertyValue QmlObjectWriter::drawnValue(const ElementInfo &info, PropertyId pr
     const std::optional<Utils::ShortString> name = storage().propertyName(property.declarationId());
     // Qt reads a markdown text into a document no look at the text sees: one
     // Qt would lay out for too long is drawn as the rich text Qt's reader
-    // makes of it, as on the canvas.
+    // makes of it, as on the canvas; a long word wrapped at words or anywhere
+    // is drawn breakable.
     if (name && (*name == "text" || *name == "textFormat")) {
         const PropertyValue format = shownValue(info.node, "textFormat");
         const auto *enumerator = std::get_if<EnumeratorId>(&format);
-        if (!enumerator || enumerator->number() != BuiltinIds::Enumerator::MarkdownText)
-            return value;
+        const bool markdown = enumerator && enumerator->number() == BuiltinIds::Enumerator::MarkdownText;
+        const PropertyValue text = shownValue(info.node, "text");
+        const auto *given = std::get_if<Utils::ShortString>(&text);
         auto known = m_markdownAsRichText.find(info.node.internalId());
-        if (known == m_markdownAsRichText.end()) {
-            const PropertyValue text = shownValue(info.node, "text");
-            const auto *markdown = std::get_if<Utils::ShortString>(&text);
-            std::optional<QString> rich = markdown ? QmlPuppetCommunication::markdownAsRichText(markdown->toQString())
-                                                   : std::nullopt;
+        if (markdown && known == m_markdownAsRichText.end()) {
+            std::optional<QString> rich = given ? QmlPuppetCommunication::markdownAsRichText(given->toQString())
+                                                : std::nullopt;
             known = m_markdownAsRichText.emplace(info.node.internalId(), std::move(rich)).first;
         }
-        if (!known->second)
-            return value;
+        const std::optional<QString> rich = markdown ? known->second : std::nullopt;
         if (*name == "textFormat")
-            return EnumeratorId(enumerator->typeId(), BuiltinIds::Enumerator::RichText);
-        return PropertyValue(Utils::ShortString(*known->second));
+            return rich ? PropertyValue(EnumeratorId(enumerator->typeId(), BuiltinIds::Enumerator::RichText)) : value;
+        const PropertyValue wrapMode = shownValue(info.node, "wrapMode");
+        const auto *wraps = std::get_if<EnumeratorId>(&wrapMode);
+        if (!given || !wraps || wraps->number() != BuiltinIds::Enumerator::Wrap)
+            return rich ? PropertyValue(Utils::ShortString(*rich)) : value;
+        const QString shown = rich ? *rich : given->toQString();
+        const bool plain = enumerator && enumerator->number() == BuiltinIds::Enumerator::PlainText;
+        const QString breakable = QmlPuppetCommunication::withLongWordsBreakable(shown, !plain);
+        return rich || breakable.size() != shown.size() ? PropertyValue(Utils::ShortString(breakable)) : value;
     }
     if (name && (*name == "layer.textureSize" || *name == "textureSize")) {
         const std::optional<QSize> texture = drawnTexture(info.node, *name == "textureSize" ? "" : "layer.");

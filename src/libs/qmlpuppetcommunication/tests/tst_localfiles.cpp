@@ -291,6 +291,43 @@ TEST(LocalFiles, AMarkdownTextIsShownAsTheRichTextItsReaderMakesLookedAtAsMarkup
     }
 }
 
+// Qt looks for the end of a word it must break anywhere again for each
+// line: a run of more than 1024 characters Qt cannot break at gets a break
+// opportunity that shows nothing between its letters, never inside a letter
+// of two halves, before a mark or, in markup, inside a tag or an entity;
+// text Qt can break stays as it is.
+TEST(LocalFiles, ALongWordQtCannotBreakGetsBreakOpportunitiesAndTheRestStays)
+{
+    const QString word(5000, u'a');
+    const QString breakable = QmlPuppetCommunication::withLongWordsBreakable(word, false);
+    EXPECT_EQ(breakable.count(QChar(0x200B)), 4999);
+    EXPECT_EQ(QString(breakable).remove(QChar(0x200B)), word);
+
+    const QString marked = repeated(QString::fromUtf8("e\u0301\U0001F600"), 2000);
+    const QString shown = QmlPuppetCommunication::withLongWordsBreakable(marked, false);
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), marked);
+    EXPECT_FALSE(shown.contains(QString(QChar(0x200B)) + QChar(0x0301)));
+    for (qsizetype at = 0; at + 1 < shown.size(); ++at)
+        EXPECT_FALSE(shown.at(at).isHighSurrogate() && shown.at(at + 1) == QChar(0x200B)) << at;
+
+    const QString markup = "<span style=\"color:red\">" + word + "</span>&amp;&#233;" + word;
+    QString written = QmlPuppetCommunication::withLongWordsBreakable(markup, true);
+    EXPECT_GT(written.count(QChar(0x200B)), 9000);
+    for (const QString &whole : {QStringLiteral("<span style=\"color:red\">"), QStringLiteral("</span>"),
+                                 QStringLiteral("&amp;"), QStringLiteral("&#233;")})
+        EXPECT_TRUE(written.contains(whole)) << whole.toStdString();
+    EXPECT_EQ(written.remove(QChar(0x200B)), markup);
+
+    const QString kept[] = {
+        QString(1024, u'a'),
+        repeated("word ", 5000),
+        repeated(QString::fromUtf8("\u4E2D\u6587"), 2000),
+        repeated("a-", 3000),
+    };
+    for (const QString &text : kept)
+        EXPECT_EQ(QmlPuppetCommunication::withLongWordsBreakable(text, false), text) << text.left(20).toStdString();
+}
+
 // Once guarded, Qt opens nothing by a name that opening would wait on, nor a
 // local SVG past the limit for reading, through any of its readers; every
 // other file opens as before, and the SVG is written as before.

@@ -1210,8 +1210,9 @@ TEST_F(Exporter, APreviewShowsATextWhosePictureNamesAFifoWithoutItAndTheExportKe
 // take days) are shown taken apart. A markdown text, which Qt reads into a
 // document of its own (a line changing format 50,000 times took minutes),
 // is shown as the rich text Qt's reader makes of it, looked at so, where Qt
-// would lay it out for too long. The export keeps every text and format as
-// written.
+// would lay it out for too long, and a word of a megabyte wrapped at words or
+// anywhere (Qt looks for its end again for each line) breakable. The export
+// keeps every text and format as written.
 TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
 {
     const QString fifo = dir.filePath("pipe");
@@ -1226,6 +1227,7 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
             text += part;
         return text;
     };
+    const std::string word(1 << 20, 'a');
     // The last letter of each name written as an entity.
     const std::pair<std::string, std::string_view> texts[] = {
         {"<img src=\"" + fifo.chopped(1).toStdString() + "&#101;\">", "RichText"},
@@ -1253,9 +1255,20 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
                     model.setProperty(format, EnumeratorId::create((long long)id));
             }
         }
+        // A word of a megabyte, wrapped at words or anywhere.
+        const ObjectId wrapped = create(textType, frame, "Wrapped");
+        model.setProperty(property(wrapped, "text"), word);
+        model.setProperty(property(wrapped, "width"), 100.0);
+        const PropertyId wrapMode = property(wrapped, "wrapMode");
+        const TypeId wraps = storage().fetchPropertyDeclaration(wrapMode.declarationId())->propertyTypeId;
+        for (const std::uint64_t id : SystemStorage::type(wraps.internalId()).enumeratorIds) {
+            if (SystemStorage::enumeratorName(id) == "Wrap")
+                model.setProperty(wrapMode, EnumeratorId::create((long long)id));
+        }
         model.setActivePage(home);
     }
     const std::string written = exportedQml(dir.filePath("out"));
+    EXPECT_NE(written.find("\"" + word + "\""), std::string::npos);
     for (const auto &[text, formatName] : texts) {
         const std::string quoted = QString::fromStdString(text).replace("\"", "\\\"").toStdString();
         EXPECT_NE(written.find(quoted), std::string::npos) << quoted << "\n" << written;
@@ -1279,6 +1292,12 @@ TEST_F(Exporter, APreviewShowsTextsWhoseMarkupWouldHoldItAndTheExportKeepsThem)
     }
     EXPECT_EQ(asMarkdown, 1);
     EXPECT_EQ(asRichText, 1);
+    int breakable = 0;
+    for (const QObject *label : dialog->quickWidget()->rootObject()->findChildren<QObject *>()) {
+        if (label->inherits("QQuickText") && label->property("text").toString().count(QChar(0x200B)) == (1 << 20) - 1)
+            ++breakable;
+    }
+    EXPECT_EQ(breakable, 1);
 }
 
 TEST_F(Exporter, APreviewRunsNoQmlTheFileNamesAndTheExportKeepsIt)

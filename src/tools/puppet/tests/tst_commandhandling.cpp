@@ -25,6 +25,7 @@
 #include <private/qquickpath_p.h>
 #include <private/qquickdesignersupport_p.h>
 #include <instances/objectcreation.h>
+#include <qmlpuppetcommunication/localfiles.h>
 #include <private/qquicktext_p.h>
 #include <QQuickWindow>
 #include <private/qquickrectangle_p_p.h>
@@ -594,6 +595,47 @@ TEST_F(CommandHandling, AMarkdownTextQtWouldLayOutForTooLongIsShownAsTheRichText
     EXPECT_EQ(object(1)->property("text").toString().toStdString(), design);
     EXPECT_EQ(object(3)->property("textFormat").toInt(), int(QQuickText::RichText));
     EXPECT_LE(object(3)->property("text").toString().count("<span"), 2048);
+}
+
+// Qt looks for the end of a word it must break anywhere again for each line:
+// a word of a megabyte wrapped at words or anywhere held the render process
+// for more than a minute. Where a text wraps so, a word that long is shown
+// with a break opportunity that shows nothing between its letters, before
+// Qt lays it out, whichever comes first; the tags and entities of markup
+// stay whole, the text reads as written, and another wrapping shows it as
+// written.
+TEST_F(CommandHandling, ALongWordIsShownBreakableWhereTheTextWrapsAtWordsOrAnywhere)
+{
+    const std::int32_t words = propertyOf(text, "text");
+    const std::int32_t wrapMode = propertyOf(text, "wrapMode");
+    const std::int32_t format = propertyOf(text, "textFormat");
+    const Ids::EnumeratorId wrap = enumeratorOf("QtQuick", "Text.WrapMode", "Wrap");
+    const Ids::EnumeratorId wordWrap = enumeratorOf("QtQuick", "Text.WrapMode", "WordWrap");
+    const std::string word(5000, 'a');
+    const std::string rich = "<b>" + word + "</b>&amp;" + word;
+    SceneBuilder builder;
+    builder.add(1, text).set(1, words, word).set(1, wrapMode, wrap);
+    builder.add(2, text).set(2, wrapMode, wrap).set(2, words, word);
+    builder.add(3, text).set(3, wrapMode, wrap).set(3, format, enumeratorOf("QtQuick", "Text.TextFormat", "RichText"));
+    builder.set(3, words, rich);
+    builder.add(4, text).set(4, wrapMode, wrap).set(4, words, std::string(1000, 'b'));
+    server.createScene(builder.scene);
+    const QString breakable = QmlPuppetCommunication::withLongWordsBreakable(QString::fromStdString(word), false);
+    EXPECT_EQ(breakable.count(QChar(0x200B)), 4999);
+    for (const int id : {1, 2}) {
+        EXPECT_EQ(object(id)->property("text").toString(), breakable) << id;
+        EXPECT_EQ(instance(id)->property(words).toString().toStdString(), word) << id;
+    }
+    QString shownRich = object(3)->property("text").toString();
+    EXPECT_GT(shownRich.count(QChar(0x200B)), 9000);
+    EXPECT_TRUE(shownRich.contains("<b>") && shownRich.contains("</b>") && shownRich.contains("&amp;"));
+    EXPECT_EQ(shownRich.remove(QChar(0x200B)).toStdString(), rich);
+    EXPECT_EQ(object(4)->property("text").toString().toStdString(), std::string(1000, 'b'));
+
+    server.changeValues({{entry(1, wrapMode, wordWrap)}});
+    server.removeProperties({{makePropertyKey(2, wrapMode)}});
+    for (const int id : {1, 2})
+        EXPECT_EQ(object(id)->property("text").toString().toStdString(), word) << id;
 }
 
 TEST_F(CommandHandling, InitialValuesOfPartsNotMadeYetAreThoseOfNewPartsAndReadingThemMakesNone)

@@ -347,10 +347,11 @@ TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
 // in the one before (Qt lays a table out again for each table it stands in:
 // 30 of them in 450 bytes), 8,000 lists each in the one before, a line
 // changing format 50,000 times, rich, styled or markdown, and a picture a
-// data address holds that draws a billion squares. Each held the render
-// process, and nothing after it was drawn. Each text is drawn, its deepest
-// tables or lists taken apart, its further changes of format left out and
-// such a picture missing, and what follows is drawn. (Styled lists, which an agent's text is shown
+// data address holds that draws a billion squares, and a word of a megabyte
+// wrapped at words or anywhere. Each held the render process, and nothing
+// after it was drawn. Each text is drawn, its deepest tables or lists taken
+// apart, its further changes of format left out, such a picture missing and
+// the long word breakable, and what follows is drawn. (Styled lists, which an agent's text is shown
 // as, are drawn in the whole program's test: taken apart they make a layer
 // of 8,000 lines, as tall as a layer is drawn, whose drawing alone costs
 // this test a second.)
@@ -361,6 +362,9 @@ struct SlowText
     int times;
     // None for the styled text every agent's text is shown as.
     const char *format;
+    // Wrapped at words or anywhere, 100 wide: a layer taller than a layer
+    // is drawn, drawn smaller, whose letters no pixel shows.
+    bool wrapped = false;
 };
 
 class SlowTexts : public RenderServer, public ::testing::WithParamInterface<SlowText>
@@ -385,6 +389,10 @@ TEST_P(SlowTexts, AreDrawnAndWhatFollowsIsDrawn)
     builder.set(1, propertyOf(text, "color"), QColor(Qt::red));
     if (GetParam().format)
         builder.set(1, propertyOf(text, "textFormat"), enumeratorOf("QtQuick", "Text.TextFormat", GetParam().format));
+    if (GetParam().wrapped) {
+        builder.set(1, propertyOf(text, "width"), 100.0);
+        builder.set(1, propertyOf(text, "wrapMode"), enumeratorOf("QtQuick", "Text.WrapMode", "Wrap"));
+    }
     builder.add(2, rectangle).set(2, width, 10.0).set(2, height, 10.0).set(2, color, QColor(Qt::green));
     send(builder.scene);
     std::size_t from = 0;
@@ -402,7 +410,7 @@ TEST_P(SlowTexts, AreDrawnAndWhatFollowsIsDrawn)
         for (int px = 0; px < words.width() && !red; ++px)
             red = words.pixelColor(px, py).red() > 200 && words.pixelColor(px, py).green() < 80;
     }
-    EXPECT_TRUE(red) << words.width() << " x " << words.height();
+    EXPECT_TRUE(red || GetParam().wrapped) << words.width() << " x " << words.height();
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
 
@@ -412,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Markup, SlowTexts,
                                            SlowText{"RichFormats", "<i>a</i>b", 50000, "RichText"},
                                            SlowText{"StyledFormats", "<i>a</i>b", 50000, nullptr},
                                            SlowText{"MarkdownFormats", "*a* b ", 50000, "MarkdownText"},
-                                           SlowText{"DataPicture", dataPicture(), 1, "RichText"}),
+                                           SlowText{"DataPicture", dataPicture(), 1, "RichText"},
+                                           SlowText{"WrappedWord", "a", 1000000, "PlainText", true}),
                          [](const ::testing::TestParamInfo<SlowText> &info) { return std::string(info.param.name); });
 
 // A shader effect's grid of a file's resolution: Qt makes its points for

@@ -2139,8 +2139,9 @@ TEST_F(CopiesDoor, APreviewOfMoreCopiesThanTheMachineHoldsIsRefusedWithAMessage)
 // Texts Qt lays out for minutes: a rich text of tables each in the one
 // before and a markdown text changing format 50,000 times in a line, as a
 // file written elsewhere holds them (the agents leave a text's format as it
-// is), an agent's text of lists each in the one before, and an agent's text
-// for the rich one that changes format 50,000 times in a line. Each held
+// is), an agent's text of lists each in the one before, an agent's text for
+// the rich one that changes format 50,000 times in a line, and an agent's
+// word of a megabyte in a text box that wraps at words or anywhere. Each held
 // the render processes, so nothing made after it was drawn, and the Preview
 // of the rich one held the program. The texts are drawn, the Preview shows,
 // and the file keeps the texts as written.
@@ -2156,6 +2157,16 @@ protected:
             markdown += "*a* b ";
         label = makeText(model, storage, nested, "RichText");
         markdownLabel = makeText(model, storage, markdown, "MarkdownText");
+        // A text box the designer made, wrapped at words or anywhere.
+        wrappedLabel = makeText(model, storage, "short", "PlainText");
+        const TypeId text = storage.typeId(storage.moduleId("QtQuick"), "Text");
+        model.setProperty(PropertyId{wrappedLabel, storage.propertyDeclarationId(text, "width")}, 100.0);
+        const PropertyId wrapMode{wrappedLabel, storage.propertyDeclarationId(text, "wrapMode")};
+        const TypeId wraps = storage.fetchPropertyDeclaration(wrapMode.declarationId())->propertyTypeId;
+        for (const std::uint64_t id : SystemStorage::type(wraps.internalId()).enumeratorIds) {
+            if (SystemStorage::enumeratorName(id) == "Wrap")
+                model.setProperty(wrapMode, EnumeratorId::create((long long) id));
+        }
     }
 
     ObjectId makeText(ProjectModel &model, ProjectStorage &storage, const std::string &value, std::string_view formatName)
@@ -2180,6 +2191,7 @@ protected:
     std::string markdown;
     ObjectId label;
     ObjectId markdownLabel;
+    ObjectId wrappedLabel;
 };
 
 TEST_F(NestedTablesDoor, TextsQtWouldLayOutForMinutesAreDrawnPreviewedAndKeptAsWritten)
@@ -2206,8 +2218,17 @@ TEST_F(NestedTablesDoor, TextsQtWouldLayOutForMinutesAreDrawnPreviewedAndKeptAsW
                                              label.internalId(), jsonString(runs)));
     ASSERT_FALSE(set.isError) << set.error.toStdString();
     EXPECT_TRUE(drawsASquareAt(1000));
-    for (const auto &[id, text] :
-         {std::pair{int(label.internalId()), runs}, {made, lists}, {int(markdownLabel.internalId()), markdown}}) {
+    // A word of a megabyte into the designer's wrapped text box: Qt looks
+    // for its end again for each line.
+    const std::string word(1000000, 'a');
+    const ToolAnswer into = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"text","value":{}}})",
+                                              wrappedLabel.internalId(), jsonString(word)));
+    ASSERT_FALSE(into.isError) << into.error.toStdString();
+    EXPECT_TRUE(drawsASquareAt(1200));
+    for (const auto &[id, text] : {std::pair{int(label.internalId()), runs},
+                                   {made, lists},
+                                   {int(markdownLabel.internalId()), markdown},
+                                   {int(wrappedLabel.internalId()), word}}) {
         const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", id));
         EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), text)
             << node.body.substr(0, 200);

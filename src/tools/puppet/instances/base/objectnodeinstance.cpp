@@ -878,7 +878,7 @@ ObjectNodeInstance::DesignText &ObjectNodeInstance::designText()
 
 // The design's text as shown in the format it gives: a markdown text Qt
 // would lay out for too long as the rich text Qt's reader makes of it.
-void ObjectNodeInstance::showDesignText()
+void ObjectNodeInstance::showDesignText(std::optional<bool> wrapsAtWords)
 {
     QQmlProperty text(object(), QStringLiteral("text"), context());
     QQmlProperty format(object(), QStringLiteral("textFormat"), context());
@@ -891,6 +891,16 @@ void ObjectNodeInstance::showDesignText()
         shown = rich ? *rich : given;
     } else {
         shown = QmlPuppetCommunication::textAsShown(given);
+    }
+    if (!wrapsAtWords) {
+        const QMetaEnum wraps = QQmlProperty(object(), QStringLiteral("wrapMode")).property().enumerator();
+        wrapsAtWords = wraps.isValid()
+                       && QQmlProperty::read(object(), QStringLiteral("wrapMode")).toInt() == wraps.keyToValue("Wrap");
+    }
+    if (*wrapsAtWords) {
+        const bool plain = (shownFormat.isValid() ? shownFormat : format.read()).toInt()
+                           == format.property().enumerator().keyToValue("PlainText");
+        shown = QmlPuppetCommunication::withLongWordsBreakable(shown, !plain);
     }
     // Emptied first: Qt would lay the text shown so far out again in the
     // new format.
@@ -962,10 +972,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         // process's only thread.
         if (name == "text" && ownObject->metaObject()->indexOfProperty("textFormat") >= 0) {
             designText().text = text;
-            if (m_designText->markdown) {
-                showDesignText();
-                return;
-            }
+            showDesignText();
+            return;
         }
         fixed = QmlPuppetCommunication::textAsShown(text);
     } else if (name == "textFormat" && property.property().isEnumType()) {
@@ -982,6 +990,13 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         if (m_designText)
             m_designText->format = fixed;
     }
+    // A long word is shown breakable where the text wraps at words or
+    // anywhere: before Qt lays it out so, and as written once it does not.
+    const bool rewraps = m_designText && name == "wrapMode" && m_designText->text.size() > 1024;
+    const bool wrapsAtWords = rewraps && property.property().isEnumType()
+                              && fixed.toInt() == property.property().enumerator().keyToValue("Wrap");
+    if (wrapsAtWords)
+        showDesignText(true);
     // A picture whose address names a FIFO, a device or an SVG past the limit
     // would hold this process's only thread: it shows as missing.
     if (propertyType == QMetaType::fromType<QUrl>()
@@ -996,6 +1011,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         qDebug() << "ObjectNodeInstance.setPropertyVariant: Cannot be written: " << ownObject << name << fixed;
     if (const int group = textureGroup(ownObject, name); group >= 0)
         drawTextureBounded(group, name, fixed);
+    if (rewraps && !wrapsAtWords)
+        showDesignText(false);
 
     if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
         !watched.isEmpty() && host())
@@ -1045,9 +1062,9 @@ QVariant ObjectNodeInstance::readProperty(const QByteArray &name, std::int32_t p
     if (name == "palette" && ownObject->isQuickItemType()
         && !QQuickItemPrivate::get(static_cast<QQuickItem *>(ownObject))->providesPalette())
         return {};
-    // A markdown text reads as the design gave it, not as it is shown.
+    // A text reads as the design gave it, not as it is shown.
     const bool shownAsMarkdown = m_designText && m_designText->markdown;
-    if (shownAsMarkdown && name == "text")
+    if (m_designText && name == "text")
         return m_designText->text;
     QQmlProperty property(readSourceFor(ownObject, name), QString::fromUtf8(name), context());
     if (!property.isValid())
@@ -1093,10 +1110,10 @@ void ObjectNodeInstance::resetProperty(const QByteArray &name)
     doResetProperty(name);
     if (const int group = object() ? textureGroup(object(), name) : -1; group >= 0)
         drawTextureBounded(group, name, QVariant());
-    if (m_designText && object() && (name == "text" || name == "textFormat")) {
+    if (m_designText && object() && (name == "text" || name == "textFormat" || name == "wrapMode")) {
         if (name == "text") {
             m_designText->text = QQmlProperty::read(object(), QStringLiteral("text")).toString();
-        } else {
+        } else if (name == "textFormat") {
             m_designText->markdown = false;
             m_designText->format = QVariant();
         }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QMetaProperty;
@@ -224,7 +225,8 @@ private:
     };
     std::unique_ptr<DesignText> m_designText;
     DesignText &designText();
-    void showDesignText();
+    // Wrapped at words or anywhere as given, else as the object wraps.
+    void showDesignText(std::optional<bool> wrapsAtWords = {});
 
     QString m_id;
     NodeInstanceHost *m_host = nullptr;
