@@ -102,9 +102,13 @@ QString ConversationModel::markdownAsHtmlWithoutImages(const QString &markdown) 
 {
     // The chat never loads what an answer points at: images become their
     // alternative text. Lists an answer nests deep (a line of 8,000 dashes)
-    // took the chat 35 s to lay out on the program's own thread.
-    return QmlPuppetCommunication::markdownAsShown(
-        markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML),
+    // took the chat 35 s to lay out on the program's own thread, and the chat
+    // wraps at words or anywhere, where Qt lays a long word out in time
+    // growing with its square.
+    return QmlPuppetCommunication::withLongWordsBreakable(
+        QmlPuppetCommunication::markdownAsShown(
+            markdown,
+            QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML), true),
         true);
 }
 

@@ -144,6 +144,14 @@ TEST_F(ConversationModelTest, AnAnswerIsShownAsWrittenAndALongListInPieces)
     QTextDocument list;
     list.setHtml(model.markdownAsHtmlWithoutImages("- one\n- two"));
     EXPECT_EQ(TestSupport::listsOf(list).longest, 2);
+
+    // The chat wraps at words or anywhere: a long word (a blob an agent
+    // prints) is shown breakable, as the same words.
+    const QString blob(5000, u'x');
+    QTextDocument word;
+    word.setHtml(model.markdownAsHtmlWithoutImages("Here: " + blob));
+    EXPECT_GE(word.toPlainText().count(QChar(0x200B)), 4999);
+    EXPECT_EQ(word.toPlainText().remove(QChar(0x200B)), "Here: " + blob);
 }
 
 TEST(SessionStoreTest, KeysAndTheContextCountFollowTheSession)
