@@ -112,6 +112,11 @@ QString ConversationModel::markdownAsHtmlWithoutImages(const QString &markdown) 
         true);
 }
 
+QString ConversationModel::plainTextAsWrapped(const QString &text) const
+{
+    return QmlPuppetCommunication::withLongWordsBreakable(text, false);
+}
+
 void ConversationModel::appendEntry(ConversationEntry entry)
 {
     m_streamingRow = -1;

@@ -53,6 +53,10 @@ public:
 
     Q_INVOKABLE QString questionForAnswer(int row) const;
     Q_INVOKABLE QString markdownAsHtmlWithoutImages(const QString &markdown) const;
+    // A plain text an agent wrote as the chat shows it wrapped at words or
+    // anywhere: its long words breakable, as Qt lays such a word out in time
+    // growing with its square.
+    Q_INVOKABLE QString plainTextAsWrapped(const QString &text) const;
 
     void appendEntry(ConversationEntry entry);
     void appendUserText(const QString &text);

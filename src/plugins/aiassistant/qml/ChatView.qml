@@ -522,7 +522,7 @@ Item {
                     objectName: "openQuestionBanner"
                     width: entry.width - Themes.Primitives.spacing.sp200
                     visible: entry.waitsForAnAnswer
-                    question: entry.waitsForAnAnswer ? entry.message : ""
+                    question: entry.waitsForAnAnswer ? root.conversation.plainTextAsWrapped(entry.message) : ""
                     answers: entry.answers
                     onAnswered: answerId => root.answerOpenQuestion(entry.openQuestionId, answerId)
                 }

@@ -152,6 +152,9 @@ TEST_F(ConversationModelTest, AnAnswerIsShownAsWrittenAndALongListInPieces)
     word.setHtml(model.markdownAsHtmlWithoutImages("Here: " + blob));
     EXPECT_GE(word.toPlainText().count(QChar(0x200B)), 4999);
     EXPECT_EQ(word.toPlainText().remove(QChar(0x200B)), "Here: " + blob);
+    // So is a question an agent asks.
+    EXPECT_GE(model.plainTextAsWrapped("Run " + blob + "?").count(QChar(0x200B)), 4999);
+    EXPECT_EQ(model.plainTextAsWrapped("Run this?"), "Run this?");
 }
 
 TEST(SessionStoreTest, KeysAndTheContextCountFollowTheSession)
