@@ -521,25 +521,19 @@ QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures
     return textAsShown(markdownRead(markdownPieces(text), features, picturesAsText));
 }
 
-namespace {
-
 // Qt breaks a line it cannot break at a word's end anywhere, but looks for
 // the word's end again for each line: a word of 200,000 letters took 3 s to
 // lay out wrapped, one of a megabyte (an agent's text) more than a minute.
-// No design writes a word that long.
-constexpr qsizetype LongestUnbrokenRun = 1024;
-
-} // namespace
-
+// No design writes a word as long as longestUnbrokenRun.
 QString withLongWordsBreakable(const QString &text, bool markup)
 {
-    if (text.size() <= LongestUnbrokenRun)
+    if (text.size() <= longestUnbrokenRun)
         return text;
     std::vector<std::pair<qsizetype, qsizetype>> runs;
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qsizetype last = 0;
     for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
-        if (at - last > LongestUnbrokenRun)
+        if (at - last > longestUnbrokenRun)
             runs.emplace_back(last, at);
         last = at;
     }

@@ -51,6 +51,7 @@ QString markdownAsShown(const QString &markdown,
 // opportunity that shows nothing stands between the letters, where Qt breaks
 // such a run anyway. With markup, not inside a tag or an entity.
 QString withLongWordsBreakable(const QString &text, bool markup);
+inline constexpr qsizetype longestUnbrokenRun = 1024;
 
 // Where Qt would lay the markdown out for too long as it is written (the
 // look above changes it or what Qt's reader makes of it), the rich text it

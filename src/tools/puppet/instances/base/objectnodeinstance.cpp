@@ -892,12 +892,13 @@ void ObjectNodeInstance::showDesignText(std::optional<bool> wrapsAtWords)
     } else {
         shown = QmlPuppetCommunication::textAsShown(given);
     }
-    if (!wrapsAtWords) {
+    // Only a text longer than such a word can hold one.
+    if (!wrapsAtWords && shown.size() > QmlPuppetCommunication::longestUnbrokenRun) {
         const QMetaEnum wraps = QQmlProperty(object(), QStringLiteral("wrapMode")).property().enumerator();
         wrapsAtWords = wraps.isValid()
                        && QQmlProperty::read(object(), QStringLiteral("wrapMode")).toInt() == wraps.keyToValue("Wrap");
     }
-    if (*wrapsAtWords) {
+    if (wrapsAtWords.value_or(false)) {
         const bool plain = (shownFormat.isValid() ? shownFormat : format.read()).toInt()
                            == format.property().enumerator().keyToValue("PlainText");
         shown = QmlPuppetCommunication::withLongWordsBreakable(shown, !plain);
@@ -992,7 +993,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
     }
     // A long word is shown breakable where the text wraps at words or
     // anywhere: before Qt lays it out so, and as written once it does not.
-    const bool rewraps = m_designText && name == "wrapMode" && m_designText->text.size() > 1024;
+    const bool rewraps = m_designText && name == "wrapMode"
+                         && m_designText->text.size() > QmlPuppetCommunication::longestUnbrokenRun;
     const bool wrapsAtWords = rewraps && property.property().isEnumType()
                               && fixed.toInt() == property.property().enumerator().keyToValue("Wrap");
     if (wrapsAtWords)
