@@ -8,10 +8,11 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
-#include <optional>
 #include <set>
 #include <testsupport/treepaths.h>
 
@@ -134,20 +135,20 @@ protected:
     }
 
     template<typename Message>
-    std::optional<std::size_t> waitFor(std::size_t from)
+    std::optional<std::size_t> waitFor(std::size_t from, std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
         std::optional<std::size_t> found;
-        Harness::waitFor([&] { return (found = find<Message>(from)).has_value(); });
+        Harness::waitFor([&] { return (found = find<Message>(from)).has_value(); }, timeout);
         return found;
     }
 
     // Waits for the next whole image batch from `from` on; `from` moves past it.
-    std::optional<ImageBatch> nextBatch(std::size_t &from)
+    std::optional<ImageBatch> nextBatch(std::size_t &from, std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        const auto started = waitFor<QmlPuppetCommunication::ImageBatchStarted>(from);
+        const auto started = waitFor<QmlPuppetCommunication::ImageBatchStarted>(from, timeout);
         if (!started)
             return std::nullopt;
-        const auto finished = waitFor<QmlPuppetCommunication::ImageBatchFinished>(*started);
+        const auto finished = waitFor<QmlPuppetCommunication::ImageBatchFinished>(*started, timeout);
         if (!finished)
             return std::nullopt;
         ImageBatch batch;

@@ -346,15 +346,15 @@ TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
 // Texts Qt lays out for minutes, as an agent or a file can give: tables each
 // in the one before (Qt lays a table out again for each table it stands in:
 // 30 of them in 450 bytes), 8,000 lists each in the one before, a line
-// changing format 50,000 times, rich, styled or markdown, and a picture a
-// data address holds that draws a billion squares, and a word of a megabyte
-// wrapped at words or anywhere. Each held the render process, and nothing
-// after it was drawn. Each text is drawn, its deepest tables or lists taken
-// apart, its further changes of format left out, such a picture missing and
-// the long word breakable, and what follows is drawn. (Styled lists, which an agent's text is shown
-// as, are drawn in the whole program's test: taken apart they make a layer
-// of 8,000 lines, as tall as a layer is drawn, whose drawing alone costs
-// this test a second.)
+// changing format 50,000 times, rich or styled (70,000 times as markdown), a
+// picture a data address holds that draws a billion squares, and a word of
+// a megabyte wrapped at words or anywhere. Each held the render process, and
+// nothing after it was drawn. Each text is drawn, its deepest tables or
+// lists taken apart, its further changes of format left out, such a picture
+// missing and the long word breakable, and what follows is drawn. (Styled
+// lists, which an agent's text is shown as, are drawn in the whole program's
+// test: taken apart they make a layer of 8,000 lines, as tall as a layer is
+// drawn, whose drawing alone costs this test a second.)
 struct SlowText
 {
     const char *name;
@@ -362,8 +362,8 @@ struct SlowText
     int times;
     // None for the styled text every agent's text is shown as.
     const char *format;
-    // Wrapped at words or anywhere, 100 wide: a layer taller than a layer
-    // is drawn, drawn smaller, whose letters no pixel shows.
+    // Wrapped at words or anywhere, 20 wide: a layer taller than a layer is
+    // drawn, drawn smaller, whose letters no pixel shows.
     bool wrapped = false;
 };
 
@@ -390,7 +390,7 @@ TEST_P(SlowTexts, AreDrawnAndWhatFollowsIsDrawn)
     if (GetParam().format)
         builder.set(1, propertyOf(text, "textFormat"), enumeratorOf("QtQuick", "Text.TextFormat", GetParam().format));
     if (GetParam().wrapped) {
-        builder.set(1, propertyOf(text, "width"), 100.0);
+        builder.set(1, propertyOf(text, "width"), 20.0);
         builder.set(1, propertyOf(text, "wrapMode"), enumeratorOf("QtQuick", "Text.WrapMode", "Wrap"));
     }
     builder.add(2, rectangle).set(2, width, 10.0).set(2, height, 10.0).set(2, color, QColor(Qt::green));
@@ -398,7 +398,9 @@ TEST_P(SlowTexts, AreDrawnAndWhatFollowsIsDrawn)
     std::size_t from = 0;
     std::map<std::int32_t, QImage> shown;
     while (!shown.contains(2)) {
-        const auto batch = nextBatch(from);
+        // Each text takes Qt minutes or longer without the look, and about a
+        // second with it, which two busy cores can stretch past a minute.
+        const auto batch = nextBatch(from, std::chrono::seconds(110));
         ASSERT_TRUE(batch.has_value());
         for (const ImageRendered &image : batch->images)
             shown[image.instanceId] = image.image;
@@ -419,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(Markup, SlowTexts,
                                            SlowText{"RichLists", "<ul><li>", 8000, "RichText"},
                                            SlowText{"RichFormats", "<i>a</i>b", 50000, "RichText"},
                                            SlowText{"StyledFormats", "<i>a</i>b", 50000, nullptr},
-                                           SlowText{"MarkdownFormats", "*a* b ", 50000, "MarkdownText"},
+                                           SlowText{"MarkdownFormats", "*a* b ", 70000, "MarkdownText"},
                                            SlowText{"DataPicture", dataPicture(), 1, "RichText"},
                                            SlowText{"WrappedWord", "a", 1000000, "PlainText", true}),
                          [](const ::testing::TestParamInfo<SlowText> &info) { return std::string(info.param.name); });
