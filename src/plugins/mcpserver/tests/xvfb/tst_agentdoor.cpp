@@ -2137,14 +2137,14 @@ TEST_F(CopiesDoor, APreviewOfMoreCopiesThanTheMachineHoldsIsRefusedWithAMessage)
 }
 
 // Texts Qt lays out for minutes: a rich text of tables each in the one
-// before and a markdown text changing format 50,000 times in a line, as a
+// before and a markdown text whose picture draws a billion squares, as a
 // file written elsewhere holds them (the agents leave a text's format as it
 // is), an agent's text of lists each in the one before, an agent's text for
 // the rich one that changes format 50,000 times in a line, and an agent's
-// word of a megabyte in a text box that wraps at words or anywhere. Each held
-// the render processes, so nothing made after it was drawn, and the Preview
-// of the rich one held the program. The texts are drawn, the Preview shows,
-// and the file keeps the texts as written.
+// word of 500,000 letters in a text box that wraps at words or anywhere.
+// Each held the render processes, so nothing made after it was drawn, and
+// the Preview of the rich one held the program. The texts are drawn, the
+// Preview shows, and the file keeps the texts as written.
 class NestedTablesDoor : public AgentDoor
 {
 protected:
@@ -2153,14 +2153,15 @@ protected:
         for (int table = 0; table < 30; ++table)
             nested += "<table border=1><tr><td>";
         nested += "deep words";
-        for (int run = 0; run < 50000; ++run)
-            markdown += "*a* b ";
+        // Its picture, which a data address holds, draws a billion squares.
+        markdown = "A *markdown* text ![a picture](data:image/svg+xml;base64,"
+                   + TestSupport::multiplyingSvg(9, 10).toBase64().toStdString() + ")";
         label = makeText(model, storage, nested, "RichText");
         markdownLabel = makeText(model, storage, markdown, "MarkdownText");
-        // A text box the designer made, wrapped at words or anywhere.
+        // A narrow text box the designer made, wrapped at words or anywhere.
         wrappedLabel = makeText(model, storage, "short", "PlainText");
         const TypeId text = storage.typeId(storage.moduleId("QtQuick"), "Text");
-        model.setProperty(PropertyId{wrappedLabel, storage.propertyDeclarationId(text, "width")}, 100.0);
+        model.setProperty(PropertyId{wrappedLabel, storage.propertyDeclarationId(text, "width")}, 20.0);
         const PropertyId wrapMode{wrappedLabel, storage.propertyDeclarationId(text, "wrapMode")};
         const TypeId wraps = storage.fetchPropertyDeclaration(wrapMode.declarationId())->propertyTypeId;
         for (const std::uint64_t id : SystemStorage::type(wraps.internalId()).enumeratorIds) {
@@ -2218,9 +2219,9 @@ TEST_F(NestedTablesDoor, TextsQtWouldLayOutForMinutesAreDrawnPreviewedAndKeptAsW
                                              label.internalId(), jsonString(runs)));
     ASSERT_FALSE(set.isError) << set.error.toStdString();
     EXPECT_TRUE(drawsASquareAt(1000));
-    // A word of a megabyte into the designer's wrapped text box: Qt looks
-    // for its end again for each line.
-    const std::string word(1000000, 'a');
+    // A long word into the designer's wrapped text box: Qt looks for its end
+    // again for each line.
+    const std::string word(500000, 'a');
     const ToolAnswer into = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"text","value":{}}})",
                                               wrappedLabel.internalId(), jsonString(word)));
     ASSERT_FALSE(into.isError) << into.error.toStdString();
