@@ -432,10 +432,6 @@ bool isFence(QStringView line)
     return trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
 }
 
-} // namespace
-
-namespace {
-
 // The text cut where a piece may begin, each piece with at most
 // MarkdownPieceLines lines that may start an item or a row.
 std::vector<QStringView> markdownPieces(const QString &text)
@@ -512,13 +508,31 @@ QString markdownRead(const std::vector<QStringView> &pieces, QTextDocument::Mark
     return html + QStringLiteral("</body></html>");
 }
 
+// The rich text a markdown text is shown as, and whether Qt shows the text
+// as written the same way: the look changes neither it nor what Qt's reader
+// makes of it, read whole.
+struct MarkdownShown
+{
+    QString richText;
+    bool asWritten = false;
+};
+
+MarkdownShown markdownShown(const QString &markdown, QTextDocument::MarkdownFeatures features, bool picturesAsText)
+{
+    // The markup a text may hold is read by Qt's own reader of rich text.
+    const QString text = features.testFlag(QTextDocument::MarkdownNoHTML) ? markdown : textAsShown(markdown);
+    const std::vector<QStringView> pieces = markdownPieces(text);
+    const QString read = markdownRead(pieces, features, picturesAsText);
+    QString shown = textAsShown(read);
+    const bool asWritten = pieces.size() == 1 && text == markdown && shown == read;
+    return {std::move(shown), asWritten};
+}
+
 } // namespace
 
 QString markdownAsShown(const QString &markdown, QTextDocument::MarkdownFeatures features, bool picturesAsText)
 {
-    // The markup a text may hold is read by Qt's own reader of rich text.
-    const QString text = features.testFlag(QTextDocument::MarkdownNoHTML) ? markdown : textAsShown(markdown);
-    return textAsShown(markdownRead(markdownPieces(text), features, picturesAsText));
+    return markdownShown(markdown, features, picturesAsText).richText;
 }
 
 // Qt breaks a line it cannot break at a word's end anywhere, but looks for
@@ -571,13 +585,10 @@ QString withLongWordsBreakable(const QString &text, bool markup)
 
 std::optional<QString> markdownAsRichText(const QString &markdown)
 {
-    const QString text = textAsShown(markdown);
-    const std::vector<QStringView> pieces = markdownPieces(text);
-    const QString read = markdownRead(pieces, QTextDocument::MarkdownDialectGitHub, false);
-    QString shown = textAsShown(read);
-    if (pieces.size() == 1 && text == markdown && shown == read)
+    MarkdownShown shown = markdownShown(markdown, QTextDocument::MarkdownDialectGitHub, false);
+    if (shown.asWritten)
         return std::nullopt;
-    return shown;
+    return std::move(shown.richText);
 }
 
 } // namespace QmlPuppetCommunication
