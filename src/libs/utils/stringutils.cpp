@@ -1,5 +1,6 @@
 #include "stringutils.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -42,6 +43,24 @@ QString quoteShellArgument(const QString &argument)
     QString quoted = argument;
     quoted.replace('\'', QLatin1String("'\\''"));
     return '\'' + quoted + '\'';
+}
+
+QString shownOnOneLine(const QString &text)
+{
+    QString shown = text;
+    if (shown.size() > LongestShownLine) {
+        qsizetype end = LongestShownLine;
+        if (shown.at(end - 1).isHighSurrogate())
+            --end;
+        shown = shown.first(end) + QChar(0x2026);
+    }
+    const auto breaksTheLine = [](QChar c) {
+        const char16_t code = c.unicode();
+        return (code >= 0x0A && code <= 0x0D) || code == 0x85 || code == 0x2028 || code == 0x2029;
+    };
+    if (std::ranges::any_of(shown, breaksTheLine))
+        std::ranges::replace_if(shown, breaksTheLine, QChar(' '));
+    return shown;
 }
 
 } // namespace Utils

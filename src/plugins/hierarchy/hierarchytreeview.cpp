@@ -8,6 +8,7 @@
 #include <coreplugin/icontext.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <projectmanagement/failurereason.h>
+#include <utils/stringutils.h>
 #include <utils/stylehelper.h>
 #include <zizidozivez/dravikstyle.h>
 
@@ -28,6 +29,7 @@
 #include <QToolTip>
 
 #include <functional>
+#include <limits>
 
 namespace Hierarchy {
 
@@ -1034,7 +1036,8 @@ void HierarchyItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const int left = cell.left() + gap + offset;
     const int limit = std::min(cell.right(), view->viewport()->width() - rightMargin());
     const int width = std::max(0, limit - left);
-    const QString text = option.fontMetrics.elidedText(nameForIndex(index), Qt::ElideRight, width);
+    const QString text = option.fontMetrics.elidedText(Utils::shownOnOneLine(nameForIndex(index)), Qt::ElideRight,
+                                                       width);
     painter->setFont(option.font);
     painter->drawText(QRect(left, cell.top(), width, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     painter->restore();
@@ -1045,7 +1048,7 @@ QSize HierarchyItemDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     const bool icon = !index.data(Qt::DecorationRole).value<QIcon>().isNull();
     const int width = (icon ? tokenPixels(Theme::Token_Space_200) + tokenPixels(Theme::Token_Space_050) : 0)
                       + 2 * tokenPixels(Theme::Token_Space_075) + 16
-                      + option.fontMetrics.horizontalAdvance(nameForIndex(index));
+                      + option.fontMetrics.horizontalAdvance(Utils::shownOnOneLine(nameForIndex(index)));
     return QSize(width, hierarchyRowHeight());
 }
 
@@ -1053,6 +1056,9 @@ QWidget *HierarchyItemDelegate::createEditor(QWidget *parent, const QStyleOption
 {
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("NameItemEditor"));
+    // A name from elsewhere may be longer than Qt's own limit of 32767
+    // characters, which would cut it at the next commit.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     return editor;
 }
 

@@ -204,7 +204,7 @@ void QmlExporter::writeAssets()
         const std::string ending = "." + extension;
         if (nameText.size() > ending.size() && nameText.ends_with(ending))
             nameText.remove_suffix(ending.size());
-        const std::string typeName = typeStyleName(nameText);
+        const std::string typeName = fileNameBase(typeStyleName(nameText));
         const int count = ++counts[asciiLower(typeName)];
         const std::string fileBase = countedName(typeName, count);
         std::string propertyName = memberStyleName(typeName);
@@ -286,8 +286,9 @@ void QmlExporter::writePage(PageId page)
     std::vector<std::pair<NodeId, std::string>> namedLayers;
     for (NodeId layer : layers) {
         const Utils::ShortString displayName = storage.displayName(layer);
-        std::string base = storage.nodeKind(layer) == NodeKind::ExportedOnlyComponent ? typeStyleName(displayName)
-                                                                                      : identifierName(displayName);
+        std::string base = fileNameBase(storage.nodeKind(layer) == NodeKind::ExportedOnlyComponent
+                                            ? typeStyleName(displayName)
+                                            : identifierName(displayName));
         if (base.empty())
             base = std::format("layer{}", layer.internalId());
         int &counter = nextCounter.try_emplace(base, 1).first->second;

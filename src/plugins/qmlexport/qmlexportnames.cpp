@@ -130,7 +130,18 @@ std::string exportBaseName(std::string_view text)
             }
         }
     }
-    return typeStyleName(name);
+    return fileNameBase(typeStyleName(name));
+}
+
+std::string fileNameBase(std::string name)
+{
+    if (name.size() <= LongestFileNameBase)
+        return name;
+    std::size_t end = LongestFileNameBase;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    name.resize(end);
+    return name;
 }
 
 std::string objectId(std::int64_t nodeId, std::string_view displayName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ std::string memberStyleName(std::string_view text);
 std::string identifierName(std::string_view text);
 // The base of a page's or component's export name.
 std::string exportBaseName(std::string_view text);
+// The longest base of a file or folder name the export writes: a file
+// system takes names of at most 255 bytes, and the counter and the
+// extension find room after such a base.
+inline constexpr std::size_t LongestFileNameBase = 200;
+// The name cut to LongestFileNameBase bytes (at a character's start).
+std::string fileNameBase(std::string name);
 // "<identifier>_<node id>", unique through the node id; empty when the
 // display name gives no identifier.
 std::string objectId(std::int64_t nodeId, std::string_view displayName);

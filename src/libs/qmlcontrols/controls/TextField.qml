@@ -29,6 +29,10 @@ T.TextField {
     readonly property alias styleCascade: _style
 
     placeholderText: qsTr("Text Field")
+    // What a field edits comes from projects, agents and other programs too:
+    // Qt's own limit of 32767 characters would cut a longer text, and a focus
+    // loss write the cut back.
+    maximumLength: 2147483647
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding,

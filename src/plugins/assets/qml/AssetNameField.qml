@@ -18,7 +18,7 @@ Item {
         id: label
         anchors.fill: parent
         visible: !root.editing
-        text: root.display
+        text: Controls.ShownText.oneLine(root.display)
         textFormat: Text.PlainText
         styles: [Controls.LabelStyle.primary, root.labelSize]
         horizontalAlignment: Text.AlignLeft

@@ -69,7 +69,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.margins: Themes.Primitives.spacing.sp050
                 styles: [Controls.LabelStyle.primary, Controls.LabelStyle.small]
-                text: root.display
+                text: Controls.ShownText.oneLine(root.display)
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight

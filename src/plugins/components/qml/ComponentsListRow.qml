@@ -52,7 +52,7 @@ Item {
             objectName: "nameLabel"
             Layout.fillWidth: true
             styles: [Controls.LabelStyle.primary, Controls.LabelStyle.medium]
-            text: root.display
+            text: Controls.ShownText.oneLine(root.display)
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight

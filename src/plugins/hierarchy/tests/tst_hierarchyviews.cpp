@@ -6,6 +6,7 @@
 #include <extensionsystem/pluginmanager.h>
 #include <testsupport/eventloop.h>
 #include <utils/settings.h>
+#include <utils/stringutils.h>
 
 #include <QLineEdit>
 #include <QMimeData>
@@ -427,3 +428,35 @@ TEST_F(HierarchyViews, TheSplitterPositionIsKeptForTheNextStart)
 }
 
 } // namespace
+
+// A file from elsewhere may name a layer or a page with a megabyte: the rows
+// measure and draw only the start a line can show, and the name editor
+// still gets the whole name, so that a rename loses nothing.
+TEST_F(HierarchyViews, ARowOfAMegabyteNameShowsItsStartAndItsEditorTheWholeName)
+{
+    addLayers();
+    const std::string layerName(1 << 20, 'x');
+    const std::string pageName(1 << 20, 'p');
+    {
+        ProjectModelTransaction transaction{model, "names"};
+        model.setDisplayName(NodeId{a}, layerName);
+        model.setDisplayName(NodeId{page.internalId()}, pageName);
+    }
+    manager.refresh();
+    widget->grab();
+    const int longest = QFontMetrics(widget->font()).horizontalAdvance(QString(Utils::LongestShownLine + 100, 'x'));
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(widget->layersView()),
+                                    static_cast<QAbstractItemView *>(widget->pagesView())}) {
+        const QModelIndex row = view == widget->layersView() ? manager.layersModel().indexOfNode(a)
+                                                             : view->model()->index(0, 0);
+        ASSERT_EQ(row.data().toString().size(), 1 << 20);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        EXPECT_LT(view->itemDelegateForIndex(row)->sizeHint(option, row).width(), longest);
+        view->edit(row);
+        auto *editor = view->findChild<QLineEdit *>("NameItemEditor");
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text().size(), 1 << 20);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}

@@ -3,6 +3,7 @@
 #include "items/layerscene.h"
 
 #include <utils/softassert.h>
+#include <utils/stringutils.h>
 #include <utils/theme/theme.h>
 
 #include <QGraphicsView>
@@ -533,7 +534,7 @@ void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
                 painter->translate(bounds.topLeft());
                 painter->rotate(90);
                 painter->setClipping(false);
-                QString name = m_name;
+                QString name = Utils::shownOnOneLine(m_name);
                 const QFontMetricsF metrics(font);
                 if (metrics.horizontalAdvance(name) > h - 32 && name.size() > 4)
                     name = metrics.elidedText(name, Qt::ElideRight, h - 32, Qt::TextShowMnemonic);

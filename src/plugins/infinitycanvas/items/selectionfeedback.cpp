@@ -5,6 +5,7 @@
 #include "items/layerscene.h"
 
 #include <utils/softassert.h>
+#include <utils/stringutils.h>
 #include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
 
@@ -246,7 +247,7 @@ void SelectionOverlay::setItems(const QList<LayerItem *> &items)
     m_boundsItem->setPen(cosmeticPen(color, Qt::DashLine));
     if (items.size() == 1 && items.first()->isContainer()) {
         m_labelItem = new QGraphicsPolygonItem(m_layer);
-        auto text = new QGraphicsTextItem(items.first()->name(), m_labelItem);
+        auto text = new QGraphicsTextItem(Utils::shownOnOneLine(items.first()->name()), m_labelItem);
         static const QColor textColor = themeColor(Utils::Theme::Token_Text_Default, Qt::white);
         text->setDefaultTextColor(textColor);
         const QRectF textRect = text->boundingRect();

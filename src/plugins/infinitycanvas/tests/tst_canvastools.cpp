@@ -21,10 +21,12 @@
 #include <testsupport/treepaths.h>
 #include <testsupport/imagebytes.h>
 #include <utils/applicationinfo.h>
+#include <utils/stringutils.h>
 #include <utils/theme/theme.h>
 
 #include <QAction>
 #include <QGraphicsRectItem>
+#include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -1622,6 +1624,27 @@ TEST_F(ToolsOnAView, ADroppedSvgDrawingPastTheLimitIsPlacedWithoutReadingItsSize
         EXPECT_EQ(value(selected().front(), "width"), 100) << subtype;
         EXPECT_EQ(value(selected().front(), "height"), 100) << subtype;
     }
+}
+
+// A frame a file from elsewhere names with a megabyte: its label on the
+// canvas shows the start of the name, as wide as that start.
+TEST_F(ToolsOnAView, TheLabelOfAFrameWithAMegabyteNameShowsItsStart)
+{
+    createScene();
+    {
+        ProjectModelTransaction transaction{m_model, "Name"};
+        m_model.setDisplayName(NodeId{m_f.internalId()}, std::string(1 << 20, 'x'));
+    }
+    show();
+    click({250, 150});
+    ASSERT_EQ(selected(), QList<NodeId>{id(m_f)});
+    const SelectionOverlay &overlay = selection().overlay();
+    ASSERT_NE(overlay.m_labelItem, nullptr);
+    const auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(overlay.m_labelItem->childItems().value(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QString(Utils::LongestShownLine, 'x') + QChar(0x2026));
+    EXPECT_LT(overlay.m_labelItem->boundingRect().width(),
+              QFontMetrics(text->font()).horizontalAdvance(QString(Utils::LongestShownLine + 100, 'x')));
 }
 
 // The render process answers for many items at once; the feedback follows

@@ -57,7 +57,7 @@ Section {
                 id: nameField
 
                 objectName: "nameField"
-                text: root.imageModel.displayName
+                text: Controls.ShownText.oneLine(root.imageModel.displayName)
                 placeholderText: qsTr("No image")
                 readOnly: true
                 selectByMouse: false

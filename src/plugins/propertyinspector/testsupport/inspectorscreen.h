@@ -106,6 +106,26 @@ inline Finder spinBoxUnder(const QString &labelName, const QString &above = {})
     };
 }
 
+// The first control of a role below the last title of that name: the
+// highest, and of those the leftmost.
+inline Finder firstUnderTitle(const QString &title, const QString &role)
+{
+    return [=](const Accessible &tree) -> const Accessible * {
+        const auto titles = shownOf(tree, "label", title);
+        if (titles.isEmpty())
+            return nullptr;
+        const Accessible *best = nullptr;
+        for (const Accessible *node : shownOf(tree, role)) {
+            const QRect place = node->extents;
+            if (place.top() > titles.last()->extents.bottom()
+                && (!best || place.top() < best->extents.top()
+                    || (place.top() == best->extents.top() && place.left() < best->extents.left())))
+                best = node;
+        }
+        return best;
+    };
+}
+
 // The spin box on the screen at a place of the window.
 inline Finder spinBoxAt(QPoint place)
 {

@@ -65,7 +65,8 @@ Item {
         objectName: "displayField"
         anchors.fill: cellField
         visible: (root.column === 1 || root.isTextValueCell) && !root.editing
-        text: displayField.cellText.length > 0 ? displayField.cellText : displayField.cellPlaceholder
+        text: displayField.cellText.length > 0 ? Controls.ShownText.oneLine(displayField.cellText)
+                                               : displayField.cellPlaceholder
         color: displayField.cellText.length > 0 ? Themes.TokenInterface.semantics.text_default
                                                 : Themes.TokenInterface.semantics.text_subtle
         textFormat: Text.PlainText

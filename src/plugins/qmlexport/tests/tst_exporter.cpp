@@ -39,6 +39,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSet>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -1740,4 +1741,40 @@ TEST_F(Exporter, APreviewOfMoreThanTheProgramHoldsIsRefusedAndTheExportKeepsIt)
         items.insert(items.end(), children.begin(), children.end());
     }
     EXPECT_EQ(copies, 3);
+}
+
+// Names longer than a file system takes for a file (an agent's names go to
+// 1024 bytes, a designer's further): a page, a component, two layers alike
+// in their first 300 letters and an asset. Each file and folder of the
+// export once took the name whole, and the export stopped at the first.
+// Now every name the export writes fits, alike names stay apart, and all
+// of it loads.
+TEST_F(Exporter, NamesPastWhatAFileNameHoldsAreCutToFitAndStayApart)
+{
+    const std::string letters(300, 'a');
+    {
+        ProjectModelTransaction transaction{model, "Pages"};
+        const PageId home = page("Home " + letters);
+        create(itemType, home, letters + "1");
+        create(itemType, home, letters + "2");
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(home);
+        request.displayName = "Card " + letters;
+        model.createComponent(request);
+        model.addAsset({"image", "png", bytesOf("x"), "Logo " + letters + ".png"});
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    const QStringList written = files(out);
+    EXPECT_EQ(written.size(), 7) << written.join(' ').toStdString();
+    QSet<QString> layerFiles;
+    for (const QString &file : written) {
+        for (const QString &part : file.split('/'))
+            EXPECT_LE(part.toUtf8().size(), 255) << part.toStdString();
+        if (file.endsWith(".qml") && file.section('/', -1).startsWith("aaa"))
+            layerFiles.insert(file);
+    }
+    EXPECT_EQ(layerFiles.size(), 2) << written.join(' ').toStdString();
+    expectAllLoad(out);
 }

@@ -52,6 +52,12 @@ TEST(ExportNames, RulesTurnFreeTextIntoQmlNames)
     EXPECT_EQ(objectId(33554437, "  "), "");
     EXPECT_EQ(countedName("Page1", 1), "Page1");
     EXPECT_EQ(countedName("Page1", 3), "Page1_3");
+    // File and folder names fit a file system's 255 bytes, cut at a
+    // character's start.
+    EXPECT_EQ(fileNameBase(std::string(300, 'a')), std::string(LongestFileNameBase, 'a'));
+    EXPECT_EQ(fileNameBase(std::string(LongestFileNameBase - 1, 'a') + "\xC3\x9C" "b"),
+              std::string(LongestFileNameBase - 1, 'a'));
+    EXPECT_EQ(exportBaseName(std::string(300, 'p')), "P" + std::string(LongestFileNameBase - 1, 'p'));
 }
 
 TEST(ExportLiterals, NumbersTextsAndColoursInTheirQmlForm)

@@ -151,6 +151,18 @@ Item {
             compare(field.text, "")
         }
 
+        // Texts from projects, agents and other programs may be longer than
+        // Qt's own limit: the field holds all of it.
+        function test_fieldHoldsALongText() {
+            const long = "a".repeat(100000) + "end"
+            const field = createTemporaryObject(fieldComponent, root, { text: long })
+            compare(field.length, long.length)
+            field.forceActiveFocus()
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_S)
+            compare(field.text, long + "s")
+        }
+
         function test_fieldFocusAndKeys() {
             const field = createTemporaryObject(fieldComponent, root, { text: "hello" })
             let accepted = 0

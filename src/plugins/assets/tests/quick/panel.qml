@@ -358,6 +358,27 @@ Item {
             compare(fixture.history()[fixture.history().length - 1], "Rename asset")
         }
 
+        // A megabyte name from another program: the row shows its start,
+        // the name field gets all of it, and an unchanged Return stores
+        // nothing.
+        function test_a_megabyte_name_shows_its_start_and_renames_whole() {
+            const id = rows()[0].assetId
+            const long = "n".repeat(1 << 20)
+            fixture.storeName(id, long)
+            const shown = "n".repeat(1024) + "\u2026"
+            tryVerify(() => rows().some(r => r.assetId === id && r.display.length === long.length))
+            const row = rows().find(r => r.assetId === id)
+            verify(findAll(row, i => i.hasOwnProperty("elide") && i.text === shown, []).length === 1)
+            const before = fixture.history().length
+            fixture.setRenaming(id)
+            const field = openField()
+            compare(field.length, long.length)
+            keyClick(Qt.Key_Return)
+            compare(AssetsBackend.renamingAssetId, 0)
+            compare(fixture.history().length, before)
+            compare(fixture.storedName(id).length, long.length)
+        }
+
         function test_escape_cancels_and_moving_away_closes_without_storing() {
             const list = rows()
             const id = list[0].assetId

@@ -69,6 +69,12 @@ public:
         const auto record = m_assets->model.projectStorage()->fetchAsset(DesignerCore::AssetId::create(assetId));
         return record ? QString::fromUtf8(record->displayName.data(), qsizetype(record->displayName.size())) : QString();
     }
+    // A name as another program may have written it into the file.
+    Q_INVOKABLE void storeName(int assetId, const QString &name)
+    {
+        DesignerCore::ProjectModelTransaction transaction{m_assets->model, "name"};
+        m_assets->model.setAssetDisplayName(DesignerCore::AssetId::create(assetId), name.toStdString());
+    }
     // Popups are no visual children, so QML tests cannot walk to them.
     Q_INVOKABLE bool closeMenu(QObject *view) const
     {

@@ -71,6 +71,11 @@ public:
         }
         return texts;
     }
+    Q_INVOKABLE void addComponentNamed(const QString &name)
+    {
+        ProjectModelTransaction transaction{m_panel->model, "Named"};
+        m_panel->component(m_panel->home, name.toStdString());
+    }
     Q_INVOKABLE void addComponents(int count)
     {
         ProjectModelTransaction transaction{m_panel->model, "More"};

@@ -191,5 +191,19 @@ Item {
                 grabImage(window).save(screenshotDir + "/components-list.png")
             }
         }
+
+        // A megabyte name from another program shows its start in a row
+        // and on a card (last: it adds a component).
+        function test_zzAMegabyteNameShowsItsStart() {
+            fixture.addComponentNamed("0".repeat(1 << 20))
+            const shown = "0".repeat(1024) + "\u2026"
+            tryVerify(() => rows().some(r => r.display.length === 1 << 20))
+            const row = rows().find(r => r.display.length === 1 << 20)
+            compare(findAll(row, i => i.objectName === "nameLabel", [])[0].text, shown)
+            ComponentsBackend.toggleViewMode()
+            tryVerify(() => cards().some(c => c.display.length === 1 << 20))
+            const card = cards().find(c => c.display.length === 1 << 20)
+            compare(findAll(card, i => i.objectName === "nameLabel", [])[0].text, shown)
+        }
     }
 }

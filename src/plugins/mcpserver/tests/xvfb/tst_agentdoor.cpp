@@ -2269,3 +2269,63 @@ TEST_F(AgentDoor, ATextWhosePictureNamesAFifoIsDrawnWithoutItAndKeptAsWritten)
         << node.body;
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
 }
+
+// Names of a megabyte, as a file written elsewhere may hold them, on layers
+// (one hidden), a component and an asset: the panels and the canvas measure
+// and draw each name at every paint, which held the program for seconds at
+// each change of a page of such layers. The program answers, draws what is
+// made after them, and keeps the names whole.
+class LongNamesDoor : public AgentDoor
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        const TypeId rectangle = storage.typeId(storage.moduleId("QtQuick"), "Rectangle");
+        for (int i = 0; i < 3; ++i) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.placement = Placement::under(page);
+            names.push_back("Layer " + std::string(1 << 20, char('a' + i)));
+            request.displayName = names.back();
+            const ObjectId made = model.createObjects(request);
+            layers.push_back(made);
+            const auto set = [&](std::string_view name, const auto &value) {
+                model.setProperty(PropertyId{made, storage.propertyDeclarationId(rectangle, name)}, value);
+            };
+            set("x", 100.0 + i * 120);
+            set("width", 100.0);
+            set("height", 100.0);
+            set("visible", i != 1);
+        }
+        ObjectCreationRequest request;
+        request.typeId = rectangle;
+        request.placement = Placement::under(page);
+        names.push_back("Component " + std::string(1 << 20, 'c'));
+        request.displayName = names.back();
+        model.createComponent(request);
+        const QByteArray png = TestSupport::imageFileBytes(QSize(20, 20), Qt::red);
+        names.push_back("Asset " + std::string(1 << 20, 'z'));
+        NewAsset asset;
+        asset.mimeType = "image";
+        asset.mimeSubtype = "png";
+        asset.displayName = names.back();
+        asset.content = std::as_bytes(std::span(png.constData(), std::size_t(png.size())));
+        model.addAsset(asset);
+    }
+
+    std::vector<std::string> names;
+    std::vector<ObjectId> layers;
+};
+
+TEST_F(LongNamesDoor, NamesOfAMegabyteFromAFileAreShownByTheirStartAndKeptWhole)
+{
+    EXPECT_TRUE(drawsASquareAt(500));
+    program.saveScreen("agent-long-names.png");
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", layers[i].internalId()));
+        EXPECT_TRUE(node.result["tree"].toObject()["displayName"].toString().toStdString() == names[i])
+            << node.body.substr(0, 200);
+    }
+    EXPECT_EQ(TestSupport::sqliteQuery(file, "SELECT group_concat(length(display_name)) FROM asset"),
+              QString::number(names.back().size()));
+}

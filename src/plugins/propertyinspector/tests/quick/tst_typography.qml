@@ -480,6 +480,31 @@ Item {
             compare(inspectorSetup.stored(texts[1], "text"), "ones")
         }
 
+        // A text longer than a field's usual limit, as an agent or a file
+        // gives it: the field holds all of it, so a focus loss writes
+        // nothing and an edit keeps the text whole.
+        function test_text_field_keeps_a_text_past_the_fields_usual_limit() {
+            const root = section()
+            const field = findByName(root, "textTextField")
+            const text = inspectorSetup.create("text")
+            const long = "a".repeat(40000) + "end"
+            inspectorSetup.write(text, "text", long)
+            inspectorSetup.select([text])
+            tryCompare(field, "length", long.length)
+            const before = inspectorSetup.history().length
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(!field.activeFocus)
+            compare(inspectorSetup.history().length, before)
+            compare(inspectorSetup.stored(text, "text"), long)
+
+            field.forceActiveFocus()
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_S)
+            keyClick(Qt.Key_Return)
+            compare(inspectorSetup.stored(text, "text"), long + "s")
+        }
+
         function test_alignment_buttons_data() {
             return [
                 {tag: "centre", stored: QmlEnumerations.TextAlignHCenter, checked: "textAlignCenterButton"},

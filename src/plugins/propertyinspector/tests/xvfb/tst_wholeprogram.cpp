@@ -127,6 +127,48 @@ TEST_F(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 2);
 }
 
+// A text longer than Qt's own limit of a field, as another program or an
+// agent writes it: clicked into in the inspector and left with Tab, it stays
+// whole in the file, and a letter typed at its end keeps all of it. The
+// field once held only the first 32767 characters, and the Tab wrote them.
+TEST_F(WholeProgram, ATextPastAFieldsOwnLimitStaysWholeThroughTheInspector)
+{
+    useProject("Long");
+    const std::string longText = std::string(40000, 'a') + "end";
+    PropertyDeclarationId textDeclaration;
+    const QString cache = prepareCache();
+    const PreparedProject prepared = prepareTextItem(file, cache, BuiltinIds::Type::Text, "Label");
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), cache.toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            ProjectModelTransaction transaction{model, "Long text"};
+            textDeclaration = storage.propertyDeclarationId(storage.objectType(prepared.textInput), "text");
+            model.setProperty(PropertyId{prepared.textInput, textDeclaration}, longText);
+        });
+    const QString storedText = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                   .arg(prepared.textInput.internalId())
+                                   .arg(textDeclaration.internalId());
+    ASSERT_EQ(query(file, storedText).toStdString(), longText);
+    const auto history = [&] { return query(file, "SELECT COUNT(*) FROM history").toInt(); };
+    const int before = history();
+
+    const QDeadlineTimer deadline(3 * Timeout);
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
+    // The text field heads the typography section.
+    const std::optional<Accessible> field = inspector.reveal(InspectorScreen::firstUnderTitle("Typography", "text"),
+                                                             {"Position", "Layout", "Appearance"});
+    ASSERT_TRUE(field) << inspector.lastTree().toStdString();
+    inspector.click(field->extents);
+    program.key({"Tab"});
+    // Proof the Tab was handled: the letter typed after it lands.
+    inspector.click(field->extents);
+    program.key({"End", "s", "Return"});
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return history() > before; }));
+    const QString stored = query(file, storedText);
+    EXPECT_EQ(stored.size(), longText.size() + 1) << stored.right(20).toStdString();
+    EXPECT_TRUE(stored.toStdString() == longText + "s");
+    EXPECT_EQ(history(), before + 1);
+}
+
 // A project with one rectangle, filled opaque red and selected; returns
 // the rectangle and its fill colour's declaration.
 std::pair<ObjectId, PropertyDeclarationId> prepareRectangle(const QString &file, const QString &cache)
@@ -285,21 +327,8 @@ TEST_F(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
 
     // Position and Layout folded, then the inspector scrolled to the line
     // height, the first spin box of the typography section.
-    const InspectorScreen::Finder lineHeight = [](const Accessible &tree) -> const Accessible * {
-        const auto titles = InspectorScreen::shownOf(tree, "label", "Typography");
-        if (titles.isEmpty())
-            return nullptr;
-        const Accessible *best = nullptr;
-        for (const Accessible *node : InspectorScreen::shownOf(tree, "spin box")) {
-            const QRect place = node->extents;
-            if (place.top() > titles.last()->extents.bottom()
-                && (!best || place.top() < best->extents.top()
-                    || (place.top() == best->extents.top() && place.left() < best->extents.left())))
-                best = node;
-        }
-        return best;
-    };
-    const std::optional<Accessible> lineHeightBox = inspector.reveal(lineHeight, {"Position", "Layout"});
+    const std::optional<Accessible> lineHeightBox = inspector.reveal(
+        InspectorScreen::firstUnderTitle("Typography", "spin box"), {"Position", "Layout"});
     ASSERT_TRUE(lineHeightBox) << inspector.lastTree().toStdString();
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
         screenImage(program.screenFile()).save(shots + "/wholeprogram-text.png");

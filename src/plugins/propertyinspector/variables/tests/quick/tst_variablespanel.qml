@@ -144,6 +144,19 @@ Item {
             compare(_variablesModel.index(0, 0).data(259), "Speed")
         }
 
+        // A name past what a line shows: the cell shows its start, the
+        // editor all of it, and Return keeps it whole.
+        function test_aLongNameShowsItsStartAndEditsWhole() {
+            addRow(0)
+            const long = "v".repeat(100000)
+            verify(_variablesModel.setData(_variablesModel.index(0, 0), long, 259))
+            tryCompare(byName(cell(1, 0), "displayField"), "text", "v".repeat(1024) + "\u2026")
+            tapCell(1, 0)
+            compare(editor(1, 0).length, long.length)
+            keyClick(Qt.Key_Return)
+            compare(_variablesModel.index(0, 0).data(259), long)
+        }
+
         function test_numberEditorsTakeOnlyNumbers_data() {
             return [
                 { tag: "integer", type: 0, typed: "-1.5a0", shown: "-150", stored: "-150" },

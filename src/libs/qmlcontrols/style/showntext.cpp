@@ -1,0 +1,8 @@
+#include "showntext.h"
+
+#include <utils/stringutils.h>
+
+QString ShownText::oneLine(const QString &text)
+{
+    return Utils::shownOnOneLine(text);
+}
