@@ -297,7 +297,7 @@ T.ComboBox {
         id: textInput
 
         z: 2
-        text: control.editable ? control.editText : control.displayText
+        text: control.editable ? control.editText : Controls.ShownText.oneLine(control.displayText)
         readOnly: !control.editable
         enabled: control.editable
         autoScroll: control.editable

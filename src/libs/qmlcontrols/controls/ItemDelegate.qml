@@ -57,7 +57,8 @@ T.ItemDelegate {
     contentItem: Controls.Label {
         parentCascade: _style
         part: Controls.StylePart.Label
-        text: control.text
+        // Entries name an agent's choices too: one line.
+        text: Controls.ShownText.oneLine(control.text)
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         textFormat: Text.PlainText

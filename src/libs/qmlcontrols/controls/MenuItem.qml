@@ -149,7 +149,8 @@ T.MenuItem {
     contentItem: Controls.Label {
         parentCascade: _style
         part: Controls.StylePart.Label
-        text: control.text
+        // Entries name layers, pages and an agent's choices too: one line.
+        text: Controls.ShownText.oneLine(control.text)
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         textFormat: Text.PlainText

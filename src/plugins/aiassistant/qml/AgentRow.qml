@@ -23,7 +23,7 @@ RowLayout {
 
     Controls.Label {
         objectName: "agentRowName"
-        text: root.agentName
+        text: Controls.ShownText.oneLine(root.agentName)
         textFormat: Text.PlainText
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft

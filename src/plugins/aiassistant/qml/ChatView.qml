@@ -483,7 +483,7 @@ Item {
                     Controls.Label {
                         // Hidden labels still lay out their text: a streaming reply
                         // would be laid out here again with every chunk.
-                        text: entry.isAToolCall ? entry.message : ""
+                        text: entry.isAToolCall ? Controls.ShownText.oneLine(entry.message) : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         styles: [Controls.LabelStyle.muted, Controls.LabelStyle.small]
@@ -755,7 +755,7 @@ Item {
             Controls.Label {
                 parentCascade: modelChoice.styleCascade
                 part: Controls.StylePart.Label
-                text: modelChoice.text
+                text: Controls.ShownText.oneLine(modelChoice.text)
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
@@ -845,7 +845,7 @@ Item {
         onModelChanged: settingChoice.currentIndex = Qt.binding(() => settingChoice.chosenIndex)
 
         contentItem: Text {
-            text: settingChoice.displayText
+            text: Controls.ShownText.oneLine(settingChoice.displayText)
             textFormat: Text.PlainText
             color: settingChoice.styleCascade.text.color
             verticalAlignment: Text.AlignVCenter

@@ -23,7 +23,7 @@ Controls.Menu {
             required property int index
             required property string name
 
-            text: Controls.ShownText.oneLine(name)
+            text: name
             onTriggered: root.model.act(index)
         }
     }

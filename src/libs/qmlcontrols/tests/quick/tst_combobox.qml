@@ -155,6 +155,21 @@ Item {
             verify(!list.itemAtIndex(2).checked)
         }
 
+        // An agent's or a file's choice of a megabyte with a line break: the
+        // box and its entries show the start on one line; the choice stays.
+        function test_aLongChoiceShowsItsStartOnOneLine() {
+            const long = "Top\n" + "x".repeat(1 << 20)
+            const shown = "Top " + "x".repeat(1020) + "\u2026"
+            const combo = createTemporaryObject(comboComponent, root, { model: ["Apple", long], currentIndex: 1 })
+            compare(combo.currentText, long)
+            compare(combo.contentItem.text, shown)
+            const row = createTemporaryQmlObject(`
+                import ZizIdozivez.Controls as Controls
+                Controls.ItemDelegate {}`, root)
+            row.text = long
+            compare(row.contentItem.text, shown)
+        }
+
         function test_delegateOutsideList() {
             const row = createTemporaryQmlObject(`
                 import ZizIdozivez.Controls as Controls

@@ -175,6 +175,14 @@ Item {
             compare(openerTrailing.x + openerTrailing.width, opener.arrow.x - 8)
         }
 
+        // Entries name layers, pages and an agent's choices: a megabyte
+        // with a line break shows its start on one line.
+        function test_itemShowsALongTextByItsStartOnOneLine() {
+            const item = createTemporaryObject(itemComponent, root, { text: "Top\n" + "x".repeat(1 << 20) })
+            compare(item.contentItem.text, "Top " + "x".repeat(1020) + "\u2026")
+            compare(item.contentItem.lineCount, 1)
+        }
+
         function test_itemHidden() {
             const item = createTemporaryObject(itemComponent, root, { visible: false })
             compare(item.implicitWidth, 0)

@@ -170,6 +170,16 @@ Item {
             }
         }
 
+        // A frame or page a file names with a megabyte and a line break: its
+        // entry shows the start on one line.
+        function test_dynamicMenuShowsALongNameByItsStart() {
+            const model = createTemporaryObject(modelComponent, testCase)
+            model.append({ name: "Top\n" + "x".repeat(1 << 20) })
+            const menu = createTemporaryObject(dynamicMenuComponent, stage, { model: model })
+            compare(menu.count, 3)
+            compare(menu.itemAt(2).contentItem.text, "Top " + "x".repeat(1020) + "\u2026")
+        }
+
         function test_bothMenusOpenByIdInWindowsOfTheirOwn() {
             const popups = createTemporaryObject(popupsComponent, stage, {
                 moveToPageModel: createTemporaryObject(modelComponent, testCase),
