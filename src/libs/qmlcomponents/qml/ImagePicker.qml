@@ -207,7 +207,7 @@ Column {
             readOnly: true
             text: {
                 const name = root.imageModel ? root.imageModel.displayName : undefined
-                return name === null || name === undefined ? "" : name
+                return name === null || name === undefined ? "" : Controls.ShownText.oneLine(name)
             }
             groupPosition: Controls.ControlStyle.GroupPosition.First
             styles: [Controls.TextFieldStyle.small]

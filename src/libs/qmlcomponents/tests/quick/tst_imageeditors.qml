@@ -248,6 +248,10 @@ Item {
             model.previewSource = root.redBlue
             model.displayName = "brick.png"
             compare(findNamed(item, "nameField").text, "brick.png")
+            // An asset a file names with a megabyte shows its start.
+            model.displayName = "b".repeat(1 << 20)
+            compare(findNamed(item, "nameField").text, "b".repeat(1024) + "\u2026")
+            model.displayName = "brick.png"
             verify(findNamed(item, "previewImage").visible)
             verify(!upload.visible)
             mouseMove(board, 20, 20)
