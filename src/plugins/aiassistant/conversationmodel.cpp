@@ -61,8 +61,12 @@ QVariant ConversationModel::data(const QModelIndex &index, int role) const
     case OpenQuestionIdRole: return entry.openQuestionId;
     case AnswersRole: {
         QVariantList answers;
-        for (const ConversationAnswer &answer : entry.answers)
-            answers.append(QVariantMap{{"answerId", answer.answerId}, {"name", answer.name}, {"kind", answer.kind}});
+        // The buttons wrap their names, as the question its text.
+        for (const ConversationAnswer &answer : entry.answers) {
+            answers.append(QVariantMap{{"answerId", answer.answerId},
+                                       {"name", plainTextAsWrapped(answer.name)},
+                                       {"kind", answer.kind}});
+        }
         return answers;
     }
     case KindRole: return kindText(entry.kind);

@@ -316,9 +316,11 @@ Item {
                 property string shownMessage
 
                 function showMessage() {
+                    // A failure or a notice may carry the agent's own words,
+                    // which the bubble wraps as the answers.
                     entry.shownMessage = entry.isWrittenByTheAgent
                                          ? root.conversation.markdownAsHtmlWithoutImages(entry.message)
-                                         : entry.message
+                                         : root.conversation.plainTextAsWrapped(entry.message)
                 }
 
                 onMessageChanged: messageChange.restart()
@@ -535,7 +537,8 @@ Item {
                               ? ""
                               : (root.chat.canReconnectTools
                                  ? qsTr("%1\nConnect it on claude.ai, then select Reconnect:\n%2")
-                                 : qsTr("%1\nConnect it on claude.ai:\n%2")).arg(entry.message).arg(root.connectorSettingsUrl)
+                                 : qsTr("%1\nConnect it on claude.ai:\n%2"))
+                                .arg(root.conversation.plainTextAsWrapped(entry.message)).arg(root.connectorSettingsUrl)
                     answers: root.chat.canReconnectTools
                              ? [{ answerId: "open", name: qsTr("Open claude.ai") },
                                 { answerId: "reconnect", name: qsTr("Reconnect") }]

@@ -152,9 +152,18 @@ TEST_F(ConversationModelTest, AnAnswerIsShownAsWrittenAndALongListInPieces)
     word.setHtml(model.markdownAsHtmlWithoutImages("Here: " + blob));
     EXPECT_GE(word.toPlainText().count(QChar(0x200B)), 4999);
     EXPECT_EQ(word.toPlainText().remove(QChar(0x200B)), "Here: " + blob);
-    // So is a question an agent asks.
+    // So is a question an agent asks, and so are its answers' names, which
+    // their buttons wrap.
     EXPECT_GE(model.plainTextAsWrapped("Run " + blob + "?").count(QChar(0x200B)), 4999);
     EXPECT_EQ(model.plainTextAsWrapped("Run this?"), "Run this?");
+    ConversationEntry question{ConversationEntry::Question, "Which?"};
+    question.openQuestionId = "1";
+    question.answers = {{"long", blob, "allow_once"}, {"short", "Allow", "allow_once"}};
+    model.appendEntry(question);
+    const QVariantList answers = model.data(model.index(model.rowCount() - 1), ConversationModel::AnswersRole).toList();
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_GE(answers[0].toMap().value("name").toString().count(QChar(0x200B)), 4999);
+    EXPECT_EQ(answers[1].toMap().value("name"), "Allow");
 }
 
 TEST(SessionStoreTest, KeysAndTheContextCountFollowTheSession)

@@ -42,9 +42,11 @@ Item {
 
     Controls.Label {
         id: label
+        objectName: "nameLabel"
         anchors.fill: parent
         styles: [Controls.LabelStyle.h5]
-        text: root.projectName
+        // A file's name may hold line breaks: one line.
+        text: Controls.ShownText.oneLine(root.projectName)
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight

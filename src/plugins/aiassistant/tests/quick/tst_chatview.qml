@@ -258,6 +258,26 @@ TestCase {
         verify(message.height > 0)
     }
 
+    // An agent program's long word (a blob in its error, a server's name,
+    // an answer's name) is shown breakable wherever the chat wraps it: Qt
+    // lays a long word out in the square of its length, on the program's
+    // own thread. The tool row shows its start on one line.
+    function test_an_agents_long_word_shows_breakable_wherever_the_chat_wraps_it() {
+        const view = makeView()
+        const blob = "x".repeat(5000)
+        const breakable = text => text.split("\u200b").length - 1 >= 4
+        backend.appendFailure("The agent failed: " + blob, "")
+        backend.appendEntry(connection, blob + " is not connected.", "", [])
+        backend.appendEntry(user, "Which?", "q1", [{ answerId: "long", name: blob }])
+        backend.appendEntry(tool, "read " + blob, "", [])
+        const failure = findChild(entryAt(view, 0), "messageText")
+        verify(breakable(failure.text))
+        compare(failure.text.replace(/\u200b/g, ""), "The agent failed: " + blob)
+        verify(breakable(findChild(entryAt(view, 1), "connectionCard").question))
+        verify(breakable(findChild(entryAt(view, 2), "openQuestionBanner").answers[0].name))
+        compare(findChild(entryAt(view, 3), "toolRow").children[1].text, "read " + "x".repeat(1019) + "\u2026")
+    }
+
     function test_the_connection_card_offers_reconnect_only_when_possible() {
         const view = makeView()
         backend.appendEntry(connection, "Figma is not connected.", "", [])

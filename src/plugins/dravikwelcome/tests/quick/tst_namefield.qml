@@ -102,6 +102,16 @@ Item {
             compare(field.text, "Z")
         }
 
+        // Another program may name a project's file with a line break: the
+        // name shows on one line, and the rename starts from the whole name.
+        function test_aNameWithALineBreakShowsOnOneLine() {
+            nameField.projectName = "Top\nBottom"
+            const label = findChild(nameField, "nameLabel")
+            compare(label.text, "Top Bottom")
+            compare(label.lineCount, 1)
+            compare(editor().text, "Top\nBottom")
+        }
+
         function test_invalidCharactersAreRefused() {
             const field = editor()
             field.cursorPosition = 5
