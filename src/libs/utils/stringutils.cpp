@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace Utils {
 
@@ -58,7 +59,8 @@ QString shownOnOneLine(const QString &text)
         const char16_t code = c.unicode();
         return (code >= 0x0A && code <= 0x0D) || code == 0x85 || code == 0x2028 || code == 0x2029;
     };
-    if (std::ranges::any_of(shown, breaksTheLine))
+    // Looked at through a const view: a shared text is copied only to change it.
+    if (std::ranges::any_of(std::as_const(shown), breaksTheLine))
         std::ranges::replace_if(shown, breaksTheLine, QChar(' '));
     return shown;
 }
