@@ -490,9 +490,11 @@ Item {
             const long = "a".repeat(40000) + "end"
             inspectorSetup.write(text, "text", long)
             inspectorSetup.select([text])
-            tryCompare(field, "length", long.length)
+            // Unedited, it shows the start, as Qt would lay the whole out.
+            tryCompare(field, "text", "a".repeat(1024) + "\u2026")
             const before = inspectorSetup.history().length
             field.forceActiveFocus()
+            compare(field.length, long.length)
             keyClick(Qt.Key_Tab)
             verify(!field.activeFocus)
             compare(inspectorSetup.history().length, before)
@@ -503,6 +505,14 @@ Item {
             keyClick(Qt.Key_S)
             keyClick(Qt.Key_Return)
             compare(inspectorSetup.stored(text, "text"), long + "s")
+            // An edit the focus loss ends is written whole too.
+            field.forceActiveFocus()
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_T)
+            keyClick(Qt.Key_Tab)
+            compare(inspectorSetup.stored(text, "text"), long + "st")
+            compare(inspectorSetup.history().length, before + 2)
+            tryCompare(field, "text", "a".repeat(1024) + "\u2026")
         }
 
         function test_alignment_buttons_data() {
