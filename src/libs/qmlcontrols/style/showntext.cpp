@@ -6,3 +6,8 @@ QString ShownText::oneLine(const QString &text)
 {
     return Utils::shownOnOneLine(text);
 }
+
+int ShownText::longestLine()
+{
+    return int(Utils::LongestShownLine);
+}

@@ -12,9 +12,12 @@ class ShownText : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The characters one line shows at most.
+    Q_PROPERTY(int longestLine READ longestLine CONSTANT FINAL)
 
 public:
     using QObject::QObject;
 
     Q_INVOKABLE static QString oneLine(const QString &text);
+    static int longestLine();
 };

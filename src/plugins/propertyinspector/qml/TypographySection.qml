@@ -99,11 +99,11 @@ Section {
             styles: [Controls.TextFieldStyle.small]
             Layout.fillWidth: true
             // Qt lays the whole of a field's text out at each change of it,
-            // and an agent's text may be a megabyte: the field shows its
+            // and an agent's text may be a megabyte: a long text shows its
             // start until it is edited. Focus goes before the focus-loss
             // handling below, which so sees the edited text.
-            text: textTextField.activeFocus ? textTextField.shownText
-                                            : Controls.ShownText.oneLine(textTextField.shownText)
+            text: textTextField.activeFocus || textTextField.shownText.length <= Controls.ShownText.longestLine
+                  ? textTextField.shownText : Controls.ShownText.oneLine(textTextField.shownText)
             // A bare focus loss would otherwise write the first selected
             // text into all of them.
             onEditingFinished: {

@@ -513,6 +513,9 @@ Item {
             compare(inspectorSetup.stored(text, "text"), long + "st")
             compare(inspectorSetup.history().length, before + 2)
             tryCompare(field, "text", "a".repeat(1024) + "\u2026")
+            // A short text shows as it is, its line breaks too.
+            inspectorSetup.write(text, "text", "Line1\nLine2")
+            tryCompare(field, "text", "Line1\nLine2")
         }
 
         function test_alignment_buttons_data() {
