@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QScopeGuard>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +286,27 @@ QColor GradientModel::colorAt(double position) const
                             mix(lower->color.alphaF(), upper->color.alphaF()));
 }
 
+QVariantList GradientModel::previewStops() const
+{
+    constexpr int most = PreviewedStops;
+    QVariantList stops;
+    const auto add = [&](double position, const QColor &color) {
+        stops.push_back(QVariantMap{{QStringLiteral("position"), position}, {QStringLiteral("color"), color}});
+    };
+    if (m_stops.size() <= most) {
+        for (const Stop &stop : m_stops)
+            add(stop.position, stop.color);
+        return stops;
+    }
+    const double first = m_stops.first().position;
+    const double last = m_stops.last().position;
+    for (int step = 0; step < most; ++step) {
+        const double position = std::lerp(first, last, double(step) / (most - 1));
+        add(position, colorAt(position));
+    }
+    return stops;
+}
+
 void GradientModel::setStopPosition(int row, double position)
 {
     setStopData(row, std::clamp(position, 0.0, 1.0), PositionRole, false);
@@ -327,6 +349,18 @@ void GradientModel::setDefaultStops()
 {
     m_stops = {Stop{0.0, QColor(Qt::black), {}}, Stop{1.0, QColor(Qt::white), {}}};
     m_selectedIndex = 0;
+}
+
+void GradientModel::setStops(QList<Stop> stops)
+{
+    // In the order addStop gives them one after the other: a stop goes
+    // before those of its position already there.
+    std::ranges::reverse(stops);
+    std::ranges::stable_sort(stops, {}, &Stop::position);
+    beginResetModel();
+    m_stops = std::move(stops);
+    endResetModel();
+    setSelectedIndex(0);
 }
 
 void GradientModel::resetStops()

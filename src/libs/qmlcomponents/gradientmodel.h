@@ -5,6 +5,7 @@
 #include <QGradient>
 #include <QList>
 #include <QVariant>
+#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 QT_BEGIN_NAMESPACE
@@ -175,6 +176,13 @@ public:
     Q_INVOKABLE void addStop(int index);
     Q_INVOKABLE void removeStop(int index);
     Q_INVOKABLE QColor colorAt(double position) const;
+    // Qt draws a gradient from a table of this many colours.
+    static constexpr int PreviewedStops = 1024;
+    // The stops a preview draws, as objects of position and color: every
+    // stop, or past PreviewedStops of them the colour at as many even steps.
+    // Qt sorts a gradient's stops, and an instantiator places its objects,
+    // in time growing with the square of their number.
+    Q_INVOKABLE QVariantList previewStops() const;
     Q_INVOKABLE void setStopPosition(int row, double position);
     Q_INVOKABLE void setStopColor(int row, const QColor &color);
     Q_INVOKABLE void setStopPositionMerged(int row, double position);
@@ -185,6 +193,9 @@ public:
     void setStopData(int row, const QVariant &value, int role, bool merged);
     // Back to the two default stops, linear type, pad spread and default geometry.
     void resetStops();
+    // The stops of a loaded gradient in one reset, where each added in turn
+    // would have every view of the model rebuild its preview for each.
+    void setStops(QList<Stop> stops);
     // True only while a merged stop edit (a drag) is being written.
     bool stopEditMerged() const { return m_merged; }
 

@@ -276,12 +276,10 @@ private:
     // The object that fills the property, when there is one.
     std::optional<Value> heldObject(PropertyId property) const
     {
-        const PropertyId properties[] = {property};
-        for (DesignerCore::NodeId held : m_storage.propertyObjectSubtrees(properties)) {
-            if (m_storage.fetchNode(held).parent == property.packed())
-                return Value{PropertyObject{{held.internalId()}}};
-        }
-        return std::nullopt;
+        const DesignerCore::NodeIds held = m_storage.propertyObjects(property);
+        if (held.empty())
+            return std::nullopt;
+        return Value{PropertyObject{{held.front().internalId()}}};
     }
 
     const ProjectStorageInterface &m_storage;

@@ -535,6 +535,18 @@ void PropertyInspectorBackend::nodesChanged(std::span<const NodeId> nodes)
         entry.model->nodesChanged(nodes);
 }
 
+void PropertyInspectorBackend::changesBegan()
+{
+    for (PaintModelEntry &entry : m_paintModels)
+        entry.model->changesBegan();
+}
+
+void PropertyInspectorBackend::changesEnded()
+{
+    for (PaintModelEntry &entry : m_paintModels)
+        entry.model->changesEnded();
+}
+
 void PropertyInspectorBackend::nodesRemoved(const DesignerCore::NodeRemoval &removal)
 {
     const auto removed = [&](NodeId node) {
@@ -652,10 +664,21 @@ void PropertyInspectorObserver::projectDetached()
     m_backend->clearSelection();
 }
 
+void PropertyInspectorObserver::transactionBegan()
+{
+    m_backend->changesBegan();
+}
+
+void PropertyInspectorObserver::transactionEnded()
+{
+    m_backend->changesEnded();
+}
+
 // The hidden set as the model holds it again after a write the file refused.
 void PropertyInspectorObserver::transactionRolledBack()
 {
     m_backend->refreshHidden();
+    m_backend->changesEnded();
 }
 
 } // namespace PropertyInspector

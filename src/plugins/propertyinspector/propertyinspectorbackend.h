@@ -149,6 +149,8 @@ public:
     void instanceColorChanged(Ids::PropertyId property, const QColor &rendered);
     void nodesChanged(std::span<const DesignerCore::NodeId> nodes);
     void nodesRemoved(const DesignerCore::NodeRemoval &removal);
+    void changesBegan();
+    void changesEnded();
     void assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes);
 
     // The panel file of a type: the first panel type in its chain.
@@ -217,6 +219,8 @@ public:
     void assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes) override;
     void projectAttached() override;
     void projectDetached() override;
+    void transactionBegan() override;
+    void transactionEnded() override;
     void transactionRolledBack() override;
 
 private:

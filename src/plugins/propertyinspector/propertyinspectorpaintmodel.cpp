@@ -110,6 +110,12 @@ PropertyInspectorPaintModel::PropertyInspectorPaintModel(DesignerCore::ProjectMo
     connect(gradient, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
         writeStopsRemoved(first, last);
     });
+    const auto rowsChanged = [this] { m_stopRowsKnown = false; };
+    connect(gradient, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(gradient, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(gradient, &QAbstractItemModel::rowsMoved, this, rowsChanged);
+    connect(gradient, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(gradient, &QAbstractItemModel::layoutChanged, this, rowsChanged);
     connect(gradient,
             &QAbstractItemModel::dataChanged,
             this,
@@ -154,13 +160,8 @@ ObjectId PropertyInspectorPaintModel::gradientObjectId() const
 {
     if (!m_gradientPropertyId.isValid() || !m_projectModel->hasProject())
         return {};
-    DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
-    const PropertyId property = m_gradientPropertyId;
-    for (DesignerCore::NodeId node : storage.propertyObjectSubtrees(std::span(&property, 1))) {
-        if (storage.fetchNode(node).parent == property.packed())
-            return ObjectId{node.internalId()};
-    }
-    return {};
+    const DesignerCore::NodeIds held = m_projectModel->projectStorage()->propertyObjects(m_gradientPropertyId);
+    return held.empty() ? ObjectId{} : ObjectId{held.front().internalId()};
 }
 
 void PropertyInspectorPaintModel::announceAvailable(bool before)
@@ -360,28 +361,14 @@ void PropertyInspectorPaintModel::loadGradient()
 {
     static const PropertyDeclarationId positionDeclaration = declaration(gradientStopType.internalId(), "position");
     static const PropertyDeclarationId colorDeclaration = declaration(gradientStopType.internalId(), "color");
-    struct Entry
-    {
-        double position;
-        QColor color;
-        ObjectId object;
-    };
-    std::vector<Entry> entries;
+    QList<GradientModel::Stop> stops;
     for (const ObjectId stop : stopObjects(*m_projectModel->projectStorage(), m_gradientObjectId)) {
         const auto color = valueAs<QColor>(m_projectModel->propertyValue(PropertyId{stop, colorDeclaration}));
         if (!color || !color->isValid())
             continue;
-        entries.push_back({readDouble(stop, positionDeclaration), *color, stop});
+        stops.push_back({readDouble(stop, positionDeclaration), *color, QVariant::fromValue(stop.internalId())});
     }
-    std::ranges::stable_sort(entries, {}, &Entry::position);
-
-    GradientModel *model = gradientModel();
-    while (model->rowCount() > 0)
-        model->removeStop(model->rowCount() - 1);
-    for (const Entry &entry : entries) {
-        const int row = model->addStop(entry.position, entry.color);
-        model->setData(model->index(row), QVariant::fromValue(entry.object.internalId()), GradientModel::ObjectIdRole);
-    }
+    gradientModel()->setStops(std::move(stops));
 }
 
 void PropertyInspectorPaintModel::reloadStopsKeepingSelection()
@@ -423,9 +410,7 @@ void PropertyInspectorPaintModel::propertyChanged(PropertyId property)
     }
     if (m_projectModel->projectStorage()->fetchNode(owner).parentNode() != gradient)
         return;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->data(model->index(row), GradientModel::ObjectIdRole).toInt() != owner.internalId())
-            continue;
+    if (const int row = stopRow(owner); row >= 0) {
         const DesignerCore::PropertyValue value = m_projectModel->propertyValue(property);
         if (!SystemStorage::isPropertyDeclarationId(property.declarationId().internalId()))
             return;
@@ -460,17 +445,25 @@ void PropertyInspectorPaintModel::nodesChanged(std::span<const Ids::NodeId> node
 {
     if (m_writing || !isBound() || !m_gradientObjectId.isValid() || nodes.empty())
         return;
-    GradientModel *model = gradientModel();
     const auto listed = [&](Ids::NodeId node) {
         if (node == m_gradientObjectId)
             return true;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->data(model->index(row), GradientModel::ObjectIdRole).toInt() == node.internalId())
-                return true;
-        }
+        if (stopRow(node) >= 0)
+            return true;
         return node.isValid() && m_projectModel->projectStorage()->fetchNode(node).parentNode() == m_gradientObjectId;
     };
-    if (std::ranges::any_of(nodes, listed))
+    if (m_stopsStale || !std::ranges::any_of(nodes, listed))
+        return;
+    if (m_inChanges)
+        m_stopsStale = true;
+    else
+        reloadStopsKeepingSelection();
+}
+
+void PropertyInspectorPaintModel::changesEnded()
+{
+    m_inChanges = false;
+    if (std::exchange(m_stopsStale, false) && !m_writing && isBound() && m_gradientObjectId.isValid())
         reloadStopsKeepingSelection();
 }
 
@@ -499,6 +492,19 @@ void PropertyInspectorPaintModel::storeStopIds(ObjectId gradient)
             break;
         model->setData(model->index(row++), QVariant::fromValue(stop.internalId()), GradientModel::ObjectIdRole);
     }
+    m_stopRowsKnown = false;
+}
+
+int PropertyInspectorPaintModel::stopRow(Ids::NodeId stop)
+{
+    if (!m_stopRowsKnown) {
+        const GradientModel *model = gradientModel();
+        m_stopRows.clear();
+        for (int row = model->rowCount() - 1; row >= 0; --row)
+            m_stopRows.insert(model->data(model->index(row), GradientModel::ObjectIdRole).toInt(), row);
+        m_stopRowsKnown = true;
+    }
+    return stop.isValid() ? m_stopRows.value(stop.internalId(), -1) : -1;
 }
 
 ObjectId PropertyInspectorPaintModel::createGradient()
@@ -622,6 +628,7 @@ void PropertyInspectorPaintModel::writeStopsInserted(int first, int last)
             const ObjectId stop = project.createObjects(request);
             model->setData(model->index(row), QVariant::fromValue(stop.internalId()), GradientModel::ObjectIdRole);
         }
+        m_stopRowsKnown = false;
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <paintmodel.h>
 
+#include <QHash>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 #include <span>
@@ -53,8 +54,11 @@ public:
     void instanceValueChanged(Ids::PropertyId property, const QColor &rendered);
     void nodeChanged(Ids::NodeId node);
     // Stops created, removed or moved: reloads the stops when one of them,
-    // or the gradient itself, is listed.
+    // or the gradient itself, is listed; within a change of the project,
+    // once at its end, as an agent's call may make each stop on its own.
     void nodesChanged(std::span<const Ids::NodeId> nodes);
+    void changesBegan() { m_inChanges = true; }
+    void changesEnded();
     void setLoading(bool loading) { m_loading = loading; }
     bool isLoading() const { return m_loading; }
     bool isWriting() const { return m_writing; }
@@ -79,6 +83,7 @@ private:
     void setPaintTypeLoading(PaintType type);
     void announceAvailable(bool before);
     void storeStopIds(Ids::ObjectId gradient);
+    int stopRow(Ids::NodeId stop);
     Ids::ObjectId createGradient();
 
     template<typename Write>
@@ -106,6 +111,12 @@ private:
     bool m_available = false;
     bool m_loading = false;
     bool m_writing = false;
+    // The row of each stop object, made again after the rows change: an
+    // agent's call may change every stop, each looked for among them all.
+    QHash<int, int> m_stopRows;
+    bool m_stopRowsKnown = false;
+    bool m_inChanges = false;
+    bool m_stopsStale = false;
 };
 
 } // namespace PropertyInspector

@@ -181,10 +181,8 @@ double QmlObjectWriter::modelEntries(PropertyId model)
     if (!holder.isValid())
         return 1;
     // A model object (a list model) gives an entry for each element it holds.
-    for (NodeId object : storage().propertyObjectSubtrees(PropertyIds{holder})) {
-        if (storage().fetchNode(object).parent == holder.packed())
-            return saturated(std::max<double>(1, double(childObjects(object).size())));
-    }
+    if (const NodeIds held = storage().propertyObjects(holder); !held.empty())
+        return saturated(std::max<double>(1, double(childObjects(held.front()).size())));
     const PropertyValue value = storage().fetchPropertyValue(holder);
     if (const auto *number = std::get_if<double>(&value))
         return saturated(std::max(0.0, std::floor(*number)));

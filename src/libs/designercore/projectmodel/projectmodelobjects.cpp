@@ -129,11 +129,8 @@ private:
             requests.push_back(this->child(object, PropertyDeclarationId{}));
         }
         for (PropertyId property : m_storage.propertyIdsOfNode(node)) {
-            const PropertyId properties[] = {property};
-            for (NodeId held : m_storage.propertyObjectSubtrees(properties)) {
-                if (m_storage.fetchNode(held).parent == property.packed())
-                    requests.push_back(this->child(held, property.declarationId()));
-            }
+            for (NodeId held : m_storage.propertyObjects(property))
+                requests.push_back(this->child(held, property.declarationId()));
         }
         return requests;
     }

@@ -118,6 +118,7 @@ public:
     ObjectCreationResult createObjects(std::span<const ObjectCreationRequest> requests) override;
     NodeRemoval partitionSubtrees(std::span<const NodeId> nodes) const override;
     NodeIds propertyObjectSubtrees(std::span<const PropertyId> properties) const override;
+    NodeIds propertyObjects(PropertyId property) const override;
     void removeNodes(std::span<const NodeId> nodes) override;
     SceneObjectStream sceneObjects() override;
     ScenePropertyStream sceneProperties() override;

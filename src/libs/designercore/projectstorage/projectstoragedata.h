@@ -110,6 +110,8 @@ public:
     // Most writes replace no object: this needs no queue nor sort.
     ReadStatement<1, 1> selectPropertiesOwnObjectsStatement{
         "SELECT EXISTS(SELECT 1 FROM nodes WHERE parent_property_id IN carray(?1))", database};
+    ReadStatement<1, 1> selectPropertyObjectIdsStatement{
+        "SELECT id FROM nodes WHERE parent_property_id = ?1 ORDER BY id", database};
     ReadStatement<1, 1> selectPropertyOwnedSubtreeNodeIdsStatement{
         "WITH RECURSIVE subtree(id) AS (    SELECT id FROM nodes WHERE parent_property_id IN carray(?1)  UNION    "
         "SELECT nodes.id FROM nodes JOIN subtree ON nodes.parent_node_id = subtree.id) SELECT id FROM subtree ORDER "

@@ -101,6 +101,10 @@ public:
     virtual ObjectCreationResult createObjects(std::span<const ObjectCreationRequest> requests) = 0;
     virtual NodeRemoval partitionSubtrees(std::span<const NodeId> nodes) const = 0;
     virtual NodeIds propertyObjectSubtrees(std::span<const PropertyId> properties) const = 0;
+    // The objects the property holds itself (a shape's gradient, not its
+    // stops), by id: the rows of those alone, where the property's subtree
+    // would read every object under them.
+    virtual NodeIds propertyObjects(PropertyId property) const = 0;
     virtual void removeNodes(std::span<const NodeId> nodes) = 0;
     virtual SceneObjectStream sceneObjects() = 0;
     virtual ScenePropertyStream sceneProperties() = 0;

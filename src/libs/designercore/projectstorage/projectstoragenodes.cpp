@@ -116,6 +116,11 @@ NodeIds ProjectStorage::propertyObjectSubtrees(std::span<const PropertyId> prope
     return data().selectPropertyOwnedSubtreeNodeIdsStatement.values<NodeId, 32>(ids);
 }
 
+NodeIds ProjectStorage::propertyObjects(PropertyId property) const
+{
+    return data().selectPropertyObjectIdsStatement.values<NodeId, 32>(property.internalId());
+}
+
 void ProjectStorage::removeNodes(std::span<const NodeId> nodes)
 {
     Data &data = this->data();

@@ -174,6 +174,9 @@ std::unordered_set<std::int32_t> leadingObjects(std::span<const SceneObject> obj
         objectIds.insert(object.id.internalId());
 
     std::unordered_set<std::int32_t> lead;
+    // Each parent's children are taken once: taken again for each of them,
+    // a frame of many children cost the square of their number.
+    std::unordered_set<std::int32_t> parentsTaken;
     std::vector<std::int32_t> due;
     auto take = [&](std::int32_t id) {
         if (objectIds.contains(id) && lead.insert(id).second)
@@ -190,8 +193,10 @@ std::unordered_set<std::int32_t> leadingObjects(std::span<const SceneObject> obj
         }
         if (const auto above = parents.find(id); above != parents.end()) {
             take(above->second);
-            for (std::int32_t sibling : children[above->second])
-                take(sibling);
+            if (parentsTaken.insert(above->second).second) {
+                for (std::int32_t sibling : children[above->second])
+                    take(sibling);
+            }
         }
         if (const auto names = named.find(id); names != named.end()) {
             for (std::int32_t other : names->second)

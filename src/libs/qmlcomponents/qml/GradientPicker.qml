@@ -14,21 +14,24 @@ Column {
 
     property var gradientModel
     readonly property int currentGradientStop: root.gradientModel ? root.gradientModel.selectedIndex : 0
+    // The stops' handles and rows exist only while the picker shows: every
+    // paint section holds its editor in a closed pop-up, and a layer whose
+    // gradient has thousands of stops had it build them all, some
+    // milliseconds each, at each selection.
+    readonly property var shownModel: root.visible ? root.gradientModel : null
 
-    function createGradientStops() {
-        const stops = []
-        const count = instantiator.count
-        for (let i = 0; i !== count; ++i)
-            stops[i] = instantiator.objectAt(i)
-        return stops
+    // The stops of the preview, owned by the gradient they are made for.
+    function createGradientStops(holder) {
+        if (!root.gradientModel)
+            return []
+        return root.gradientModel.previewStops().map(stop => gradientStop.createObject(holder, stop))
     }
 
     function updateGradientPreview() {
         const previous = gradient.fillGradient
-        gradient.fillGradient = linearGradient.createObject(gradient, {
-            stops: root.createGradientStops(),
-            x2: gradientBackground.width
-        })
+        const made = linearGradient.createObject(gradient, { x2: gradientBackground.width })
+        made.stops = root.createGradientStops(made)
+        gradient.fillGradient = made
         // Rebuilt on every drag step; nothing else refers to the old one.
         if (previous)
             previous.destroy()
@@ -49,25 +52,17 @@ Column {
 
     Component.onCompleted: root.updateGradientPreview()
 
-    Instantiator {
-        id: instantiator
+    onGradientModelChanged: previewLater.restart()
 
-        model: root.gradientModel
-        delegate: GradientStop {
-            required property int index
-            required property color _color
-            required property real _position
+    Component {
+        id: gradientStop
 
-            position: _position
-            color: _color
-        }
-        // Through a timer that goes with the picker: a picker whose tree the
-        // collector took still hears its stops go, and its own functions are
-        // gone by then.
-        onObjectAdded: previewLater.restart()
-        onObjectRemoved: previewLater.restart()
+        GradientStop {}
     }
 
+    // Once for all the changes of the stops a turn brings, through a timer
+    // that goes with the picker: a picker whose tree the collector took has
+    // lost its own functions.
     Timer {
         id: previewLater
 
@@ -84,7 +79,11 @@ Column {
     Connections {
         target: root.gradientModel ?? null
 
-        function onDataChanged() { root.updateGradientPreview() }
+        function onDataChanged() { previewLater.restart() }
+        function onRowsInserted() { previewLater.restart() }
+        function onRowsRemoved() { previewLater.restart() }
+        function onRowsMoved() { previewLater.restart() }
+        function onModelReset() { previewLater.restart() }
     }
 
     Controls.Popup {
@@ -212,7 +211,7 @@ Column {
         }
 
         Repeater {
-            model: root.gradientModel
+            model: root.shownModel
 
             delegate: Shape {
                 id: thumbShape
@@ -363,7 +362,9 @@ Column {
         spacing: Themes.Primitives.spacing.sp150
 
         Repeater {
-            model: root.gradientModel
+            id: stopRows
+
+            model: root.shownModel
 
             delegate: Item {
                 id: stop
@@ -532,7 +533,7 @@ Column {
                             objectName: "removeButton"
                             iconGlyph: Fonts.FontInterface.icons.minus_16
                             styles: [Controls.IconButtonStyle.medium]
-                            visible: instantiator.count > 1
+                            visible: stopRows.count > 1
                             onClicked: root.gradientModel.removeStop(stop.index)
                         }
                     }

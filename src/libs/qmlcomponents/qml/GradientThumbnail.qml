@@ -11,12 +11,11 @@ Shape {
     property var gradientModel
     readonly property real halfStroke: Themes.Primitives.stroke.s1 * 0.5
 
-    function createGradientStops() {
-        const stops = []
-        const count = instantiator.count
-        for (let i = 0; i !== count; ++i)
-            stops[i] = instantiator.objectAt(i)
-        return stops
+    // The stops of the preview, owned by the gradient they are made for.
+    function createGradientStops(holder) {
+        if (!root.gradientModel)
+            return []
+        return root.gradientModel.previewStops().map(stop => gradientStop.createObject(holder, stop))
     }
 
     function updateGradientPreview() {
@@ -26,7 +25,6 @@ Shape {
         const h = root.height
         const model = root.gradientModel
         const properties = {
-            stops: root.createGradientStops(),
             spread: model.spread
         }
         let component = linearGradient
@@ -50,7 +48,9 @@ Shape {
             properties.y2 = model.linear.y2 * h
         }
         const previous = gradient.fillGradient
-        gradient.fillGradient = component.createObject(gradient, properties)
+        const made = component.createObject(gradient, properties)
+        made.stops = root.createGradientStops(made)
+        gradient.fillGradient = made
         // Nothing else refers to the replaced gradient.
         if (previous)
             previous.destroy()
@@ -63,20 +63,21 @@ Shape {
 
     Component.onCompleted: root.updateGradientPreview()
 
-    Instantiator {
-        id: instantiator
+    onGradientModelChanged: previewLater.restart()
 
-        model: root.gradientModel
-        delegate: GradientStop {
-            required property int index
-            required property color _color
-            required property real _position
+    Component {
+        id: gradientStop
 
-            position: _position
-            color: _color
-        }
-        onObjectAdded: root.updateGradientPreview()
-        onObjectRemoved: root.updateGradientPreview()
+        GradientStop {}
+    }
+
+    // Once for all the changes of the stops a turn brings: a gradient of
+    // thousands rebuilt for each of them took the square of their number.
+    Timer {
+        id: previewLater
+
+        interval: 0
+        onTriggered: root.updateGradientPreview()
     }
 
     Component {
@@ -100,7 +101,11 @@ Shape {
     Connections {
         target: root.gradientModel ?? null
 
-        function onDataChanged() { root.updateGradientPreview() }
+        function onDataChanged() { previewLater.restart() }
+        function onRowsInserted() { previewLater.restart() }
+        function onRowsRemoved() { previewLater.restart() }
+        function onRowsMoved() { previewLater.restart() }
+        function onModelReset() { previewLater.restart() }
         function onGradientTypeChanged() { root.updateGradientPreview() }
         function onSpreadChanged() { root.updateGradientPreview() }
     }

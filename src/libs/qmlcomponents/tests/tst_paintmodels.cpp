@@ -342,6 +342,42 @@ TEST(GradientModel, ResetRestoresDefaults)
     EXPECT_EQ(selected.count(), 1);
 }
 
+// A loaded gradient comes in one reset, however many stops it has, and in
+// the order adding each in turn gives (a stop before those of its position).
+TEST(GradientModel, LoadedStopsComeInOneResetInTheOrderAddingEachGives)
+{
+    const QList<GradientModel::Stop> loaded = {{0.7, Qt::red, 7}, {0.5, Qt::green, 5}, {0.5, Qt::blue, 6},
+                                               {0.2, Qt::white, 2}};
+    GradientModel added;
+    setStops(added, {});
+    for (const GradientModel::Stop &stop : loaded)
+        added.addStop(stop.position, stop.color);
+
+    GradientModel model;
+    model.setSelectedIndex(1);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy selected(&model, &GradientModel::selectedIndexChanged);
+    model.setStops(loaded);
+
+    const std::vector<StopValue> shown = stops(model);
+    const std::vector<StopValue> expected = stops(added);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+        EXPECT_EQ(shown[row].position, expected[row].position) << row;
+        EXPECT_EQ(shown[row].color, expected[row].color) << row;
+    }
+    QList<int> ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids.push_back(model.data(model.index(row), GradientModel::ObjectIdRole).toInt());
+    EXPECT_EQ(ids, QList<int>({2, 6, 5, 7}));
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
+    EXPECT_EQ(model.selectedIndex(), 0);
+    EXPECT_EQ(selected.count(), 1);
+}
+
 TEST(GradientModel, GeometrySettersCompareFuzzily)
 {
     GradientModel model;

@@ -764,6 +764,12 @@ void NodeInstanceServer::removeInstancesCommon(const std::vector<std::int32_t> &
     else
         state.reset();
 
+    std::vector<InstancePointer> leaving;
+    for (const std::int32_t id : instanceIds) {
+        if (InstancePointer instance = instanceForId(id))
+            leaving.push_back(std::move(instance));
+    }
+    Internal::ObjectNodeInstance::leaveListsTogether(leaving);
     for (const std::int32_t id : instanceIds) {
         InstancePointer instance = instanceForId(id);
         if (!instance)

@@ -537,6 +537,61 @@ TEST_F(RenderServer, AnObjectTakenOutOfAPropertyLeavesTheOneThatReplacedIt)
     EXPECT_EQ(centreAfter(), QColor(Qt::green));
 }
 
+// Stops removed together, from one gradient and from another, leave each
+// gradient its other stops in their order: an undo of an agent's call takes
+// thousands out of one list at once.
+TEST_F(RenderServer, StopsRemovedTogetherLeaveEachGradientItsOthersInOrder)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t gradient = builtInType("QtQuick.Shapes", "LinearGradient");
+    const std::int32_t stop = builtInType("QtQuick", "GradientStop");
+    SceneBuilder builder;
+    const std::tuple<double, QColor> bands[] = {{0.0, Qt::red},   {0.2, Qt::red},  {0.4, Qt::green},
+                                                {0.6, Qt::green}, {0.8, Qt::blue}, {1.0, Qt::blue}};
+    for (const int id : {1, 2}) {
+        builder.add(id, shape).set(id, propertyOf(shape, "width"), 100.0).set(id, propertyOf(shape, "height"), 50.0);
+        builder.set(id, propertyOf(shape, "x"), 120.0 * id);
+        builder.set(id, propertyOf(shape, "radius"), 0).set(id, propertyOf(shape, "strokeWidth"), 0.0);
+        const int gradientId = 10 * id;
+        builder.scene.instances.push_back({gradientId, gradient});
+        builder.scene.reparents.push_back({gradientId, 0, makePropertyKey(id, propertyOf(shape, "fillGradient")), 0});
+        builder.set(gradientId, propertyOf(gradient, "y2"), 50.0);
+        for (int index = 0; index < int(std::size(bands)); ++index) {
+            const auto &[position, colour] = bands[index];
+            builder.add(gradientId + 1 + index, stop, gradientId);
+            builder.set(gradientId + 1 + index, propertyOf(stop, "position"), position);
+            builder.set(gradientId + 1 + index, propertyOf(stop, "color"), colour);
+        }
+    }
+    send(builder.scene);
+    std::size_t from = 0;
+    const auto colourAt = [](const ImageRendered &shown, double height) {
+        return shown.image.pixelColor(shown.image.width() / 2, int(shown.image.height() * height));
+    };
+    const auto first = nextBatch(from);
+    ASSERT_TRUE(first && first->imageOf(1) && first->imageOf(2));
+    ASSERT_GT(colourAt(*first->imageOf(1), 0.5).green(), 200);
+
+    // The green stops of the first gradient and one of the second, at once.
+    send(RemoveInstances{{13, 14, 23}});
+    const auto removed = nextBatch(from);
+    ASSERT_TRUE(removed && removed->imageOf(1) && removed->imageOf(2));
+    for (const ImageRendered *shown : {removed->imageOf(1), removed->imageOf(2)}) {
+        EXPECT_GT(colourAt(*shown, 0.05).red(), 200);
+        EXPECT_GT(colourAt(*shown, 0.95).blue(), 200);
+    }
+    const QColor middle = colourAt(*removed->imageOf(1), 0.5);
+    EXPECT_LT(middle.green(), 60) << middle.name().toStdString();
+    EXPECT_GT(middle.red() + middle.blue(), 200) << middle.name().toStdString();
+    EXPECT_GT(colourAt(*removed->imageOf(2), 0.6).green(), 200);
+
+    // One more on its own, as before.
+    send(RemoveInstances{{24}});
+    const auto alone = nextBatch(from);
+    ASSERT_TRUE(alone && alone->imageOf(2));
+    EXPECT_LT(colourAt(*alone->imageOf(2), 0.6).green(), 60);
+}
+
 // Changes come in page order, whatever order they were sent in, and every
 // batch ends with the items drawn through a layer of their own, also after
 // layers were switched on and off.

@@ -100,6 +100,24 @@ Item {
             return o
         }
 
+        // Hidden, as in a paint section's closed pop-up, the picker makes no
+        // handle and no row (a gradient of thousands of stops had each
+        // selection build them all); shown, one of each per stop.
+        function test_handlesAndRowsOnlyWhileShown() {
+            const o = make([0, 1], ["#ff000000", "#ffffffff"])
+            o.visible = false
+            for (let i = 1; i < 40; ++i)
+                o.model.addStop(i / 40, "#ff0000ff")
+            compare(handles(o).length, 0)
+            compare(rows(o).length, 0)
+            o.visible = true
+            tryVerify(() => rows(o).length === 41)
+            compare(handles(o).length, 41)
+            compare(stops(o)[40], [1, "#ffffff"])
+            o.visible = false
+            compare(rows(o).length, 0)
+        }
+
         function test_oneStopHidesEveryMinus() {
             const o = make([0, 1], ["black", "white"])
             compare(findAll(o.picker, "removeButton", []).filter(b => b.visible).length, 2)

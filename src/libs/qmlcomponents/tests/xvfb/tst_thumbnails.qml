@@ -141,9 +141,11 @@ Item {
             verifyCheckerboard(thumb)
         }
 
-        // One recoloured stop is one rebuild, and the replaced gradient is
-        // released at once rather than kept with the thumbnail.
-        function test_recolouredStopIsOneRebuild() {
+        // The changes of one turn, however many, are one rebuild after them
+        // (a gradient of thousands of stops rebuilt for each took the square
+        // of their number), and the replaced gradient is released at once
+        // rather than kept with the thumbnail.
+        function test_theChangesOfATurnAreOneRebuild() {
             const thumb = createTemporaryObject(gradientThumbnail, root)
             const path = gradientPath(thumb)
             const old = path.fillGradient
@@ -152,9 +154,18 @@ Item {
             const count = () => ++rebuilds
             path.fillGradientChanged.connect(count)
             thumb.model.setStopColor(1, "#ff0000")
+            for (let i = 1; i < 200; ++i)
+                thumb.model.addStop(i / 200, "#0000ff")
+            thumb.model.removeStop(1)
+            compare(rebuilds, 0)
+            tryVerify(() => rebuilds === 1)
+            // Proof nothing more comes: a frame drawn after the rebuild.
+            waitForRendering(thumb)
             path.fillGradientChanged.disconnect(count)
             compare(rebuilds, 1)
-            compare(path.fillGradient.stops[1].color, Qt.color("#ff0000"))
+            compare(path.fillGradient.stops.length, 200)
+            compare(path.fillGradient.stops[199].color, Qt.color("#ff0000"))
+            compare(path.fillGradient.stops[1].position, 2 / 200)
             tryCompare(thumb, "replaced", null)
 
             // Resizing alone keeps the last geometry until the next trigger.
@@ -175,7 +186,7 @@ Item {
             const thumb = createTemporaryObject(gradientThumbnail, root)
             thumb.model.removeStop(1)
             thumb.model.removeStop(0)
-            compare(gradientPath(thumb).fillGradient.stops.length, 0)
+            tryVerify(() => gradientPath(thumb).fillGradient.stops.length === 0)
         }
     }
 }

@@ -2329,3 +2329,129 @@ TEST_F(LongNamesDoor, NamesOfAMegabyteFromAFileAreShownByTheirStartAndKeptWhole)
     EXPECT_EQ(TestSupport::sqliteQuery(file, "SELECT group_concat(length(display_name)) FROM asset"),
               QString::number(names.back().size()));
 }
+
+// A selected layer whose gradient has many stops, each way they come.
+class ManyStopsDoor : public AgentDoor
+{
+protected:
+    static constexpr int Stops = 4000;
+    // Each made by a change of its own, as an agent may.
+    static constexpr int Added = 2000;
+
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        ObjectCreationRequest request;
+        request.typeId = BuiltinIds::Type::RectangleShape;
+        request.placement = Placement::under(page);
+        request.displayName = "Sky";
+        sky = model.createObjects(request);
+        const auto declaration = [&](TypeId type, std::string_view name) {
+            return storage.propertyDeclarationId(type, name);
+        };
+        model.setProperty(PropertyId{sky, declaration(request.typeId, "width")}, 200.0);
+        model.setProperty(PropertyId{sky, declaration(request.typeId, "height")}, 200.0);
+        ObjectDescription gradient;
+        gradient.kind = 1;
+        gradient.typeId = storage.typeId(storage.moduleId("QtQuick.Shapes"), "LinearGradient");
+        const TypeId stop = storage.typeId(storage.moduleId("QtQuick"), "GradientStop");
+        for (int index = 0; index < Stops; ++index) {
+            ChildCreationRequest child;
+            child.typeId = stop;
+            child.properties.push_back({declaration(stop, "position"), double(index) / Stops});
+            child.properties.push_back({declaration(stop, "color"), QColor(index % 2 ? Qt::red : Qt::blue)});
+            gradient.children.push_back(std::move(child));
+        }
+        skyGradient = model.createObjectInProperty(PropertyId{sky, declaration(request.typeId, "fillGradient")},
+                                                   gradient);
+        const NodeId selected[] = {sky};
+        model.replaceSelection(page, selected);
+    }
+
+    int stopsInTheFile() const
+    {
+        return TestSupport::sqliteQuery(file, QString("SELECT COUNT(*) FROM nodes WHERE parent_id >> 32 = %1")
+                                                  .arg(skyGradient.internalId()))
+            .toInt();
+    }
+
+    // The stops of the gradients of pasted copies of the layer.
+    int pastedStops() const
+    {
+        return TestSupport::sqliteQuery(
+                   file, QString("SELECT COUNT(*) FROM nodes stop JOIN nodes gradient ON stop.parent_id >> 32 = "
+                                 "gradient.id JOIN nodes layer ON gradient.parent_id >> 32 = layer.id WHERE "
+                                 "layer.display_name LIKE 'Sky%' AND layer.id != %1")
+                             .arg(sky.internalId()))
+            .toInt();
+    }
+
+    ObjectId sky;
+    ObjectId skyGradient;
+};
+
+// The inspector shows the selected layer's paint: it read the stops of its
+// gradient and built views of each at each selection and, for each stop a
+// call changed or made, all of them again, in time growing with the square
+// of their number; an agent's call held the program for minutes. Each way
+// leaves the program answering, the layers made after it drawn and every
+// stop in the file; the paste copies them all.
+TEST_F(ManyStopsDoor, AGradientOfManyStopsOnTheSelectedLayerLeavesTheProgramAnswering)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    const int gradient = skyGradient.internalId();
+    std::string recolour;
+    std::string add;
+    for (int index = 0; index < Stops; ++index)
+        recolour += (index ? "," : "") + setChange(gradient + 1 + index, "color", "\"#00ff00\"");
+    for (int index = 0; index < Added; ++index) {
+        add += std::format(R"({}{{"op":"create_object","typeName":"QtQuick.GradientStop","displayName":"S",)"
+                           R"("parentId":{},"properties":{{"position":{},"color":"#ffff00"}}}})",
+                           index ? "," : "", gradient, (index + 0.5) / Added);
+    }
+    // Each way, its steps (a call's changes, or the designer's keys), the
+    // stops the file holds after it and whether a square is drawn after it
+    // (the undo takes back the adding call, the redo brings it back, the
+    // paste copies the layer; no square follows an undo, whose ids the next
+    // layer does not take again).
+    const struct
+    {
+        const char *way;
+        std::vector<std::string> steps;
+        int stops;
+        bool drawn;
+    } ways[] = {
+        {"the file, selected at the open", {}, Stops, true},
+        {"an agent recolouring every stop", {recolour}, Stops, true},
+        {"an agent adding more, each on its own", {add}, Stops + Added, false},
+        {"the designer's undo", {"undo"}, Stops, false},
+        {"the designer's redo", {"redo"}, Stops + Added, false},
+        {"the designer's second undo", {"undo"}, Stops, false},
+        {"the designer's copy and paste", {"ctrl+c", "ctrl+v"}, Stops, true},
+    };
+    int column = 0;
+    for (const auto &entry : ways) {
+        for (const std::string &step : entry.steps) {
+            if (step == "undo" || step == "redo") {
+                ASSERT_TRUE(undoOrRedoByKeyboard(window, step == "undo")) << entry.way;
+            } else if (step.starts_with("ctrl+")) {
+                ASSERT_TRUE(program.keyTo(window, {QString::fromStdString(step)})) << entry.way;
+            } else {
+                const ToolAnswer answer = apply(step);
+                ASSERT_TRUE(answer.answered && !answer.isError) << entry.way << ": " << answer.error.toStdString();
+            }
+        }
+        // The keys reach the program apart from the calls: the paste is
+        // waited for.
+        if (std::ranges::contains(entry.steps, "ctrl+v")) {
+            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                               [&] { return pastedStops() == Stops; }))
+                << pastedStops();
+        }
+        ASSERT_TRUE(call("get_pages", "{}").answered) << entry.way;
+        EXPECT_EQ(stopsInTheFile(), entry.stops) << entry.way;
+        if (entry.drawn)
+            EXPECT_TRUE(drawsASquareAt(300 + 50 * column++)) << entry.way;
+    }
+    program.saveScreen("agent-many-stops.png");
+}

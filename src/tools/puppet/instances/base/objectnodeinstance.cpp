@@ -31,6 +31,7 @@
 #include <private/qquickstategroup_p.h>
 #include <private/qquickstate_p.h>
 
+#include <QSet>
 #include <QThread>
 #include <private/qmetaobject_p.h>
 #include <private/qobject_p.h>
@@ -557,6 +558,49 @@ void warnListInterface(const QQmlProperty &property, const QByteArray &name)
 
 } // namespace
 
+void ObjectNodeInstance::leaveListsTogether(std::span<const Pointer> instances)
+{
+    struct Leaving
+    {
+        QQmlProperty property;
+        QSet<QObject *> objects;
+        std::vector<ObjectNodeInstance *> instances;
+    };
+    std::map<std::pair<QObject *, QByteArray>, Leaving> lists;
+    for (const Pointer &instance : instances) {
+        QObject *ownObject = instance ? instance->object() : nullptr;
+        if (!ownObject || qobject_cast<QQuickItem *>(ownObject))
+            continue;
+        const Pointer parent = instance->parentInstance();
+        if (!parent || !parent->object() || parent->ignoredProperties().contains(instance->m_parentProperty))
+            continue;
+        Leaving &leaving = lists[{parent->object(), instance->m_parentProperty}];
+        if (leaving.instances.empty())
+            leaving.property = holderProperty(parent->object(), instance->m_parentProperty, instance->context());
+        leaving.objects.insert(ownObject);
+        leaving.instances.push_back(instance.get());
+    }
+    for (auto &[holder, leaving] : lists) {
+        if (leaving.instances.size() < 2 || leaving.property.propertyTypeCategory() != QQmlProperty::List)
+            continue;
+        QQmlListReference list(leaving.property.read().value<QQmlListReference>());
+        if (!list.canCount() || !list.canAt() || !list.canAppend() || !list.canClear())
+            continue;
+        QList<QPointer<QObject>> kept;
+        for (qsizetype index = 0; index < list.count(); ++index) {
+            if (QObject *element = list.at(index); !leaving.objects.contains(element))
+                kept.append(element);
+        }
+        list.clear();
+        for (const QPointer<QObject> &element : std::as_const(kept)) {
+            if (element)
+                list.append(element.data());
+        }
+        for (ObjectNodeInstance *instance : leaving.instances)
+            instance->m_leftList = true;
+    }
+}
+
 void ObjectNodeInstance::reparent(const Pointer &oldParent, const QByteArray &oldParentProperty,
                                   const Pointer &newParent, const QByteArray &newParentProperty)
 {
@@ -581,7 +625,8 @@ void ObjectNodeInstance::reparent(const Pointer &oldParent, const QByteArray &ol
                     oldParent->listPropertyChanged(listName.toUtf8());
             } else if (property.propertyTypeCategory() == QQmlProperty::List) {
                 QQmlListReference list(property.read().value<QQmlListReference>());
-                if (list.canCount() && list.canAt() && list.canAppend() && list.canClear()) {
+                if (std::exchange(m_leftList, false)) {
+                } else if (list.canCount() && list.canAt() && list.canAppend() && list.canClear()) {
                     QList<QPointer<QObject>> kept;
                     for (qsizetype index = 0; index < list.count(); ++index) {
                         if (QObject *element = list.at(index); element != ownObject)

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 QT_BEGIN_NAMESPACE
 class QMetaProperty;
@@ -97,6 +98,11 @@ public:
     QQmlEngine *engine() const;
     Pointer parentInstance() const;
     void tearDown();
+    // Takes the objects of instances about to go out of the object lists
+    // that hold them (a gradient's stops), each list rebuilt once for all of
+    // them: rebuilt for each, removing thousands took the square of their
+    // number. Their parents hear of each as before when they go.
+    static void leaveListsTogether(std::span<const Pointer> instances);
 
     // The host of the instance, while it lives.
     NodeInstanceHost *host() const { return m_hostGuard ? m_host : nullptr; }
@@ -232,6 +238,8 @@ private:
     NodeInstanceHost *m_host = nullptr;
     QPointer<QObject> m_hostGuard;
     QByteArray m_parentProperty;
+    // Taken out of its parent's list with others already.
+    bool m_leftList = false;
     QPointer<QObject> m_object;
     PropertyNotifySpy m_spy;
     std::int32_t m_instanceId = 0;
