@@ -407,6 +407,21 @@ TEST_F(NodesTest, RemovingANodeTakesItsWholeSubtree)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM properties"), std::vector<std::string>{"0"});
 }
 
+// The objects a property holds itself: a shape's gradient, not the stops in
+// it, nor the layers beside it.
+TEST_F(NodesTest, APropertysObjectsAreTheOnesItHoldsItselfNotWhatTheyHold)
+{
+    const ObjectId frame = addObject(page, NodeKind::Frame);
+    const ObjectId held = addPropertyObject(frame, 5);
+    addObject(held);
+    addObject(frame);
+    addPropertyObject(frame, 7);
+
+    EXPECT_EQ(storage.propertyObjects(PropertyId(frame, PropertyDeclarationId{5})), ids({held}));
+    EXPECT_TRUE(storage.propertyObjects(PropertyId(frame, PropertyDeclarationId{6})).empty());
+    EXPECT_TRUE(storage.propertyObjects(PropertyId(held, PropertyDeclarationId{5})).empty());
+}
+
 TEST_F(NodesTest, AParentCycleInADamagedFileFailsNamingTheNodeInsteadOfLoopingForever)
 {
     // One UPDATE makes the page and its object each other's parent; the
