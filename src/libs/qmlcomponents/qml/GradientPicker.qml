@@ -20,11 +20,8 @@ Column {
     // milliseconds each, at each selection.
     readonly property var shownModel: root.visible ? root.gradientModel : null
 
-    // The stops of the preview, owned by the gradient they are made for.
     function createGradientStops(holder) {
-        if (!root.gradientModel)
-            return []
-        return root.gradientModel.previewStops().map(stop => gradientStop.createObject(holder, stop))
+        return Components.Utils.gradientStops(root.gradientModel, holder)
     }
 
     function updateGradientPreview() {
@@ -53,12 +50,6 @@ Column {
     Component.onCompleted: root.updateGradientPreview()
 
     onGradientModelChanged: previewLater.restart()
-
-    Component {
-        id: gradientStop
-
-        GradientStop {}
-    }
 
     // Once for all the changes of the stops a turn brings, through a timer
     // that goes with the picker: a picker whose tree the collector took has

@@ -11,11 +11,8 @@ Shape {
     property var gradientModel
     readonly property real halfStroke: Themes.Primitives.stroke.s1 * 0.5
 
-    // The stops of the preview, owned by the gradient they are made for.
     function createGradientStops(holder) {
-        if (!root.gradientModel)
-            return []
-        return root.gradientModel.previewStops().map(stop => gradientStop.createObject(holder, stop))
+        return Components.Utils.gradientStops(root.gradientModel, holder)
     }
 
     function updateGradientPreview() {
@@ -64,12 +61,6 @@ Shape {
     Component.onCompleted: root.updateGradientPreview()
 
     onGradientModelChanged: previewLater.restart()
-
-    Component {
-        id: gradientStop
-
-        GradientStop {}
-    }
 
     // Once for all the changes of the stops a turn brings: a gradient of
     // thousands rebuilt for each of them took the square of their number.

@@ -34,6 +34,16 @@ QtObject {
         return Math.round(c * 255)
     }
 
+    // The stops a preview draws of a gradient model's gradient, made as
+    // objects of the gradient they are for, which takes them with it.
+    function gradientStops(model, holder) {
+        return model ? model.previewStops().map(stop => gradientStopMaker.createObject(holder, stop)) : []
+    }
+
+    readonly property Component gradientStopMaker: Component {
+        GradientStop {}
+    }
+
     function hue(c: color): real {
         const h = c.hsvHue
         return h < 0 ? 0 : h

@@ -4,7 +4,8 @@ import ZizIdozivez.Fonts as Fonts
 import ZizIdozivez.Themes as Themes
 
 // A colour editor at #80FF0000 beside a three-stop gradient picker, with a
-// lone thumbnail, for tools/screenshot paint-editors.
+// lone thumbnail, the gradient's swatch and a wider one of 5000 stops, and
+// an image picker of a long name, for tools/screenshot paint-editors.
 Rectangle {
     id: root
 
@@ -52,5 +53,39 @@ Rectangle {
         y: 40
         width: 260
         gradientModel: model
+    }
+
+    Components.GradientThumbnail {
+        x: 32
+        y: 8
+        gradientModel: model
+    }
+
+    // Red and blue in turn: drawn from 1024 even steps of it.
+    Components.GradientModel {
+        id: manyStops
+
+        Component.onCompleted: {
+            manyStops.removeStop(1)
+            manyStops.removeStop(0)
+            for (let i = 0; i < 5000; ++i)
+                manyStops.addStop(i / 4999, i % 2 ? "#0000ff" : "#ff0000")
+        }
+    }
+
+    Components.GradientThumbnail {
+        x: 56
+        y: 8
+        width: 64
+        gradientModel: manyStops
+    }
+
+    Components.ImagePicker {
+        x: 320
+        y: 420
+        width: 260
+        imageModel: Components.ImageModel {
+            displayName: "Photo " + "a".repeat(3000)
+        }
     }
 }

@@ -558,6 +558,30 @@ void warnListInterface(const QQmlProperty &property, const QByteArray &name)
 
 } // namespace
 
+namespace {
+
+// Fills the list again with the elements it holds but those that leave;
+// false when the list cannot be filled again.
+template<typename Leaves>
+bool refillWithout(QQmlListReference &list, const Leaves &leaves)
+{
+    if (!list.canCount() || !list.canAt() || !list.canAppend() || !list.canClear())
+        return false;
+    QList<QPointer<QObject>> kept;
+    for (qsizetype index = 0; index < list.count(); ++index) {
+        if (QObject *element = list.at(index); !leaves(element))
+            kept.append(element);
+    }
+    list.clear();
+    for (const QPointer<QObject> &element : std::as_const(kept)) {
+        if (element)
+            list.append(element.data());
+    }
+    return true;
+}
+
+} // namespace
+
 void ObjectNodeInstance::leaveListsTogether(std::span<const Pointer> instances)
 {
     struct Leaving
@@ -584,18 +608,8 @@ void ObjectNodeInstance::leaveListsTogether(std::span<const Pointer> instances)
         if (leaving.instances.size() < 2 || leaving.property.propertyTypeCategory() != QQmlProperty::List)
             continue;
         QQmlListReference list(leaving.property.read().value<QQmlListReference>());
-        if (!list.canCount() || !list.canAt() || !list.canAppend() || !list.canClear())
+        if (!refillWithout(list, [&](QObject *element) { return leaving.objects.contains(element); }))
             continue;
-        QList<QPointer<QObject>> kept;
-        for (qsizetype index = 0; index < list.count(); ++index) {
-            if (QObject *element = list.at(index); !leaving.objects.contains(element))
-                kept.append(element);
-        }
-        list.clear();
-        for (const QPointer<QObject> &element : std::as_const(kept)) {
-            if (element)
-                list.append(element.data());
-        }
         for (ObjectNodeInstance *instance : leaving.instances)
             instance->m_leftList = true;
     }
@@ -625,21 +639,10 @@ void ObjectNodeInstance::reparent(const Pointer &oldParent, const QByteArray &ol
                     oldParent->listPropertyChanged(listName.toUtf8());
             } else if (property.propertyTypeCategory() == QQmlProperty::List) {
                 QQmlListReference list(property.read().value<QQmlListReference>());
-                if (std::exchange(m_leftList, false)) {
-                } else if (list.canCount() && list.canAt() && list.canAppend() && list.canClear()) {
-                    QList<QPointer<QObject>> kept;
-                    for (qsizetype index = 0; index < list.count(); ++index) {
-                        if (QObject *element = list.at(index); element != ownObject)
-                            kept.append(element);
-                    }
-                    list.clear();
-                    for (const QPointer<QObject> &element : std::as_const(kept)) {
-                        if (element)
-                            list.append(element.data());
-                    }
-                } else {
+                // Taken out with others already, or now.
+                if (!std::exchange(m_leftList, false)
+                    && !refillWithout(list, [ownObject](QObject *element) { return element == ownObject; }))
                     warnListInterface(property, oldParentProperty);
-                }
                 if (oldParent->isValid())
                     oldParent->listPropertyChanged(property.name().toUtf8());
             } else if (isObjectProperty(property) && holdsObject(property, ownObject)) {
