@@ -307,6 +307,15 @@ QVariantList GradientModel::previewStops() const
     return stops;
 }
 
+QList<bool> GradientModel::stopsOnTop(double width) const
+{
+    const auto pixel = [&](const Stop &stop) { return std::floor(stop.position * width); };
+    QList<bool> onTop(m_stops.size(), true);
+    for (qsizetype row = 0; row + 1 < m_stops.size(); ++row)
+        onTop[row] = pixel(m_stops[row]) != pixel(m_stops[row + 1]);
+    return onTop;
+}
+
 void GradientModel::setStopPosition(int row, double position)
 {
     setStopData(row, std::clamp(position, 0.0, 1.0), PositionRole, false);

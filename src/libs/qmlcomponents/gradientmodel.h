@@ -183,6 +183,10 @@ public:
     // Qt sorts a gradient's stops, and an instantiator places its objects,
     // in time growing with the square of their number.
     Q_INVOKABLE QVariantList previewStops() const;
+    // For each stop, whether a mark drawn for it along a line of the given
+    // width in pixels is left showing: false where a later stop falls on
+    // the same pixel, whose mark, drawn after it, covers it.
+    Q_INVOKABLE QList<bool> stopsOnTop(double width) const;
     Q_INVOKABLE void setStopPosition(int row, double position);
     Q_INVOKABLE void setStopColor(int row, const QColor &color);
     Q_INVOKABLE void setStopPositionMerged(int row, double position);

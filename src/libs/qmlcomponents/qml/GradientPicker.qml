@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
+import QtQuick.Templates as T
 import ZizIdozivez.Components as Components
 import ZizIdozivez.Controls as Controls
 import ZizIdozivez.Fonts as Fonts
@@ -22,6 +23,13 @@ Column {
 
     function createGradientStops(holder) {
         return Components.Utils.gradientStops(root.gradientModel, holder)
+    }
+
+    // Which handles are left showing, for the bar's width.
+    property var handlesOnTop: []
+
+    function updateHandlesOnTop() {
+        root.handlesOnTop = root.gradientModel ? root.gradientModel.stopsOnTop(gradientBackground.width) : []
     }
 
     function updateGradientPreview() {
@@ -47,9 +55,17 @@ Column {
 
     spacing: Themes.Primitives.spacing.sp150
 
-    Component.onCompleted: root.updateGradientPreview()
+    Component.onCompleted: {
+        root.updateGradientPreview()
+        root.updateHandlesOnTop()
+    }
 
     onGradientModelChanged: previewLater.restart()
+    // A stop selected on the bar or added there brings its row into view.
+    onCurrentGradientStopChanged: {
+        if (root.currentGradientStop >= 0 && root.currentGradientStop < stopList.count)
+            stopList.positionViewAtIndex(root.currentGradientStop, ListView.Contain)
+    }
 
     // Once for all the changes of the stops a turn brings, through a timer
     // that goes with the picker: a picker whose tree the collector took has
@@ -58,7 +74,10 @@ Column {
         id: previewLater
 
         interval: 0
-        onTriggered: root.updateGradientPreview()
+        onTriggered: {
+            root.updateGradientPreview()
+            root.updateHandlesOnTop()
+        }
     }
 
     Component {
@@ -162,6 +181,8 @@ Column {
             anchors.bottom: stopBar.bottom
             clip: true
             preferredRendererType: Shape.CurveRenderer
+            // The preview's end and the handles' pixels follow the width.
+            onWidthChanged: previewLater.restart()
 
             ShapePath {
                 strokeWidth: -1
@@ -216,6 +237,10 @@ Column {
                 readonly property real halfStroke: thumbShape.strokeWidth * 0.5
 
                 objectName: "stopHandle"
+                // A handle a later one covers whole is not drawn: thousands
+                // of stops on the bar's pixels took seconds to draw. The
+                // selected one stays, for a drag goes with a shown handle.
+                visible: thumbShape.selected || (root.handlesOnTop[thumbShape.index] ?? true)
                 x: thumbShape._position * gradientBackground.width
                 width: Themes.Primitives.size.s24
                 height: 28
@@ -313,8 +338,13 @@ Column {
                     xAxis.onActiveValueChanged: positionDragHandler.writeDraggedPosition()
                 }
 
+                // Every handle under the point sees the tap: the one drawn on
+                // top takes it, not the last one told (the lowest).
                 TapHandler {
-                    onTapped: {
+                    onTapped: eventPoint => {
+                        const point = thumbShape.mapToItem(stopBar, eventPoint.position)
+                        if (stopBar.childAt(point.x, point.y) !== thumbShape)
+                            return
                         root.gradientModel.selectedIndex = thumbShape.index
                         popup.open()
                     }
@@ -345,188 +375,202 @@ Column {
         }
     }
 
-    Column {
+    // A list that scrolls past its first rows and builds only the rows it
+    // shows: a gradient of thousands of stops took seconds to open the
+    // editor and made it taller than any screen.
+    ListView {
         id: stopList
+
+        readonly property int rowsShown: 10
+        readonly property real rowsShownHeight: stopList.rowsShown * Themes.Primitives.size.s24
+                                                + (stopList.rowsShown - 1) * stopList.spacing
 
         objectName: "stopList"
         width: root.width
+        height: Math.min(stopList.contentHeight, stopList.rowsShownHeight)
         spacing: Themes.Primitives.spacing.sp150
+        model: root.shownModel
+        cacheBuffer: 0
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: stopList.contentHeight > stopList.height
+        // Only while it scrolls: a row's highlight reaches past its sides.
+        clip: stopList.interactive
 
-        Repeater {
-            id: stopRows
+        T.ScrollBar.vertical: Controls.ScrollBar {
+            id: stopScrollBar
 
-            model: root.shownModel
+            styles: [Controls.ScrollBarStyle.floating, Controls.ScrollBarStyle.small]
+            policy: stopScrollBar.isNeeded ? T.ScrollBar.AlwaysOn : T.ScrollBar.AlwaysOff
+        }
 
-            delegate: Item {
-                id: stop
+        delegate: Item {
+            id: stop
 
-                required property int index
-                required property color _color
-                required property real _position
+            required property int index
+            required property color _color
+            required property real _position
 
-                function writeColor(hexText: string, alphaPercent: int, continuesPreviousChange: bool) {
-                    const parsed = root.parsedColor(Components.Utils.buildColor(hexText, alphaPercent))
-                    if (parsed === null)
-                        return
-                    if (continuesPreviousChange)
-                        root.gradientModel.setStopColorMerged(stop.index, parsed)
-                    else
-                        root.gradientModel.setStopColor(stop.index, parsed)
+            function writeColor(hexText: string, alphaPercent: int, continuesPreviousChange: bool) {
+                const parsed = root.parsedColor(Components.Utils.buildColor(hexText, alphaPercent))
+                if (parsed === null)
+                    return
+                if (continuesPreviousChange)
+                    root.gradientModel.setStopColorMerged(stop.index, parsed)
+                else
+                    root.gradientModel.setStopColor(stop.index, parsed)
+            }
+
+            function select() {
+                root.gradientModel.selectedIndex = stop.index
+            }
+
+            objectName: "stopRow"
+            // The list, not the parent: a row the list lets go of has none.
+            width: stopList.width
+            height: Themes.Primitives.size.s24
+
+            Rectangle {
+                objectName: "highlight"
+                x: -Themes.Primitives.spacing.sp150
+                y: -Themes.Primitives.spacing.sp025
+                width: stop.width + 2 * Themes.Primitives.spacing.sp150
+                height: stop.height + 2 * Themes.Primitives.spacing.sp025
+                color: root.currentGradientStop === stop.index ? Themes.TokenInterface.semantics.foreground_muted
+                                                               : "transparent"
+
+                TapHandler {
+                    onTapped: stop.select()
                 }
+            }
 
-                function select() {
-                    root.gradientModel.selectedIndex = stop.index
-                }
+            RowLayout {
+                width: stop.width
+                spacing: Themes.Primitives.spacing.sp100
 
-                objectName: "stopRow"
-                // The list, not the parent: a row the repeater lets go of
-                // has none.
-                width: stopList.width
-                height: Themes.Primitives.size.s24
+                Controls.SpinBox {
+                    id: positionSpinBox
 
-                Rectangle {
-                    objectName: "highlight"
-                    x: -Themes.Primitives.spacing.sp150
-                    y: -Themes.Primitives.spacing.sp025
-                    width: stop.width + 2 * Themes.Primitives.spacing.sp150
-                    height: stop.height + 2 * Themes.Primitives.spacing.sp025
-                    color: root.currentGradientStop === stop.index ? Themes.TokenInterface.semantics.foreground_muted
-                                                                   : "transparent"
-
-                    TapHandler {
-                        onTapped: stop.select()
+                    objectName: "positionSpinBox"
+                    from: 0
+                    to: 100
+                    editable: true
+                    value: Math.round(stop._position * 100)
+                    styles: [Controls.SpinBoxStyle.small]
+                    Layout.fillWidth: true
+                    Layout.horizontalStretchFactor: 1
+                    Layout.preferredWidth: 100
+                    onActiveFocusChanged: {
+                        if (positionSpinBox.activeFocus)
+                            stop.select()
+                    }
+                    onValueModified: root.gradientModel.setStopPosition(stop.index, positionSpinBox.value / 100)
+                    onValueDragged: value => {
+                        if (positionSpinBox.continuesPreviousChange)
+                            root.gradientModel.setStopPositionMerged(stop.index, value / 100)
+                        else
+                            root.gradientModel.setStopPosition(stop.index, value / 100)
                     }
                 }
 
                 RowLayout {
-                    width: stop.width
-                    spacing: Themes.Primitives.spacing.sp100
+                    spacing: Themes.Primitives.spacing.sp025
+                    uniformCellSizes: false
+                    Layout.fillWidth: true
+
+                    Controls.TextField {
+                        id: hexTextField
+
+                        property color value: stop._color
+                        property bool reportedOnFocusLoss: false
+
+                        // Text that named no colour wrote nothing; left
+                        // shown, its digits would also be what the alpha
+                        // box writes.
+                        function showValue() {
+                            hexTextField.text = Qt.binding(() => Components.Utils.formatColor(hexTextField.value))
+                        }
+
+                        objectName: "hexTextField"
+                        text: Components.Utils.formatColor(hexTextField.value)
+                        groupPosition: Controls.ControlStyle.GroupPosition.First
+                        styles: [Controls.TextFieldStyle.small]
+                        Layout.fillWidth: true
+                        Layout.horizontalStretchFactor: 3
+                        Layout.preferredWidth: 300
+                        leadingItem: ColorThumbnail {
+                            anchors.fill: parent
+                            value: stop._color
+
+                            MouseArea {
+                                objectName: "thumbnailMouseArea"
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: {
+                                    stop.select()
+                                    popup.open()
+                                }
+                            }
+                        }
+                        onActiveFocusChanged: {
+                            if (hexTextField.activeFocus)
+                                stop.select()
+                        }
+                        onEditingFinished: {
+                            // Only a text the user changed is written
+                            // when the focus leaves.
+                            if (!Components.Utils.sameColorText(hexTextField.text, hexTextField.value)) {
+                                // Return takes the focus before the field
+                                // reports the key itself; that report is this one.
+                                hexTextField.reportedOnFocusLoss = true
+                                Qt.callLater(() => hexTextField.reportedOnFocusLoss = false)
+                                stop.writeColor(hexTextField.text, alphaSpinBox.value, false)
+                            }
+                            hexTextField.showValue()
+                        }
+                        // Return and Enter write the text even unchanged.
+                        onAccepted: {
+                            if (!hexTextField.reportedOnFocusLoss)
+                                stop.writeColor(hexTextField.text, alphaSpinBox.value, false)
+                            hexTextField.showValue()
+                        }
+                    }
 
                     Controls.SpinBox {
-                        id: positionSpinBox
+                        id: alphaSpinBox
 
-                        objectName: "positionSpinBox"
+                        objectName: "alphaSpinBox"
                         from: 0
                         to: 100
                         editable: true
-                        value: Math.round(stop._position * 100)
+                        value: Components.Utils.alphaPercent(hexTextField.value)
+                        groupPosition: Controls.ControlStyle.GroupPosition.Last
                         styles: [Controls.SpinBoxStyle.small]
                         Layout.fillWidth: true
                         Layout.horizontalStretchFactor: 1
                         Layout.preferredWidth: 100
                         onActiveFocusChanged: {
-                            if (positionSpinBox.activeFocus)
+                            if (alphaSpinBox.activeFocus)
                                 stop.select()
                         }
-                        onValueModified: root.gradientModel.setStopPosition(stop.index, positionSpinBox.value / 100)
-                        onValueDragged: value => {
-                            if (positionSpinBox.continuesPreviousChange)
-                                root.gradientModel.setStopPositionMerged(stop.index, value / 100)
-                            else
-                                root.gradientModel.setStopPosition(stop.index, value / 100)
-                        }
+                        onValueModified: stop.writeColor(hexTextField.text, alphaSpinBox.value,
+                                                         alphaSpinBox.continuesPreviousChange)
+                        onValueDragged: value => stop.writeColor(hexTextField.text, value,
+                                                                 alphaSpinBox.continuesPreviousChange)
                     }
+                }
 
-                    RowLayout {
-                        spacing: Themes.Primitives.spacing.sp025
-                        uniformCellSizes: false
-                        Layout.fillWidth: true
+                Item {
+                    width: Themes.Primitives.size.s24
+                    height: Themes.Primitives.size.s24
+                    Layout.preferredWidth: Themes.Primitives.size.s24
+                    Layout.preferredHeight: Themes.Primitives.size.s24
 
-                        Controls.TextField {
-                            id: hexTextField
-
-                            property color value: stop._color
-                            property bool reportedOnFocusLoss: false
-
-                            // Text that named no colour wrote nothing; left
-                            // shown, its digits would also be what the alpha
-                            // box writes.
-                            function showValue() {
-                                hexTextField.text = Qt.binding(() => Components.Utils.formatColor(hexTextField.value))
-                            }
-
-                            objectName: "hexTextField"
-                            text: Components.Utils.formatColor(hexTextField.value)
-                            groupPosition: Controls.ControlStyle.GroupPosition.First
-                            styles: [Controls.TextFieldStyle.small]
-                            Layout.fillWidth: true
-                            Layout.horizontalStretchFactor: 3
-                            Layout.preferredWidth: 300
-                            leadingItem: ColorThumbnail {
-                                anchors.fill: parent
-                                value: stop._color
-
-                                MouseArea {
-                                    objectName: "thumbnailMouseArea"
-                                    anchors.fill: parent
-                                    cursorShape: Qt.PointingHandCursor
-                                    onClicked: {
-                                        stop.select()
-                                        popup.open()
-                                    }
-                                }
-                            }
-                            onActiveFocusChanged: {
-                                if (hexTextField.activeFocus)
-                                    stop.select()
-                            }
-                            onEditingFinished: {
-                                // Only a text the user changed is written
-                                // when the focus leaves.
-                                if (!Components.Utils.sameColorText(hexTextField.text, hexTextField.value)) {
-                                    // Return takes the focus before the field
-                                    // reports the key itself; that report is this one.
-                                    hexTextField.reportedOnFocusLoss = true
-                                    Qt.callLater(() => hexTextField.reportedOnFocusLoss = false)
-                                    stop.writeColor(hexTextField.text, alphaSpinBox.value, false)
-                                }
-                                hexTextField.showValue()
-                            }
-                            // Return and Enter write the text even unchanged.
-                            onAccepted: {
-                                if (!hexTextField.reportedOnFocusLoss)
-                                    stop.writeColor(hexTextField.text, alphaSpinBox.value, false)
-                                hexTextField.showValue()
-                            }
-                        }
-
-                        Controls.SpinBox {
-                            id: alphaSpinBox
-
-                            objectName: "alphaSpinBox"
-                            from: 0
-                            to: 100
-                            editable: true
-                            value: Components.Utils.alphaPercent(hexTextField.value)
-                            groupPosition: Controls.ControlStyle.GroupPosition.Last
-                            styles: [Controls.SpinBoxStyle.small]
-                            Layout.fillWidth: true
-                            Layout.horizontalStretchFactor: 1
-                            Layout.preferredWidth: 100
-                            onActiveFocusChanged: {
-                                if (alphaSpinBox.activeFocus)
-                                    stop.select()
-                            }
-                            onValueModified: stop.writeColor(hexTextField.text, alphaSpinBox.value,
-                                                             alphaSpinBox.continuesPreviousChange)
-                            onValueDragged: value => stop.writeColor(hexTextField.text, value,
-                                                                     alphaSpinBox.continuesPreviousChange)
-                        }
-                    }
-
-                    Item {
-                        width: Themes.Primitives.size.s24
-                        height: Themes.Primitives.size.s24
-                        Layout.preferredWidth: Themes.Primitives.size.s24
-                        Layout.preferredHeight: Themes.Primitives.size.s24
-
-                        Controls.IconButton {
-                            objectName: "removeButton"
-                            iconGlyph: Fonts.FontInterface.icons.minus_16
-                            styles: [Controls.IconButtonStyle.medium]
-                            visible: stopRows.count > 1
-                            onClicked: root.gradientModel.removeStop(stop.index)
-                        }
+                    Controls.IconButton {
+                        objectName: "removeButton"
+                        iconGlyph: Fonts.FontInterface.icons.minus_16
+                        styles: [Controls.IconButtonStyle.medium]
+                        visible: stopList.count > 1
+                        onClicked: root.gradientModel.removeStop(stop.index)
                     }
                 }
             }

@@ -33,6 +33,9 @@ T.TextField {
     // Qt's own limit of 32767 characters would cut a longer text, and a focus
     // loss write the cut back.
     maximumLength: 2147483647
+    // A field that only shows a text shows its start: Qt scrolls a field to
+    // its cursor, which a text set from outside leaves at the end.
+    autoScroll: !control.readOnly
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding,

@@ -67,7 +67,9 @@ Item {
             return findAll(o.picker, "stopHandle", []).sort((a, b) => a.index - b.index)
         }
 
+        // The list takes the model's changes at its next layout.
         function rows(o) {
+            findNamed(o.picker, "stopList").forceLayout()
             return findAll(o.picker, "stopRow", []).sort((a, b) => a.index - b.index)
         }
 
@@ -102,8 +104,11 @@ Item {
 
         // Hidden, as in a paint section's closed pop-up, the picker makes no
         // handle and no row (a gradient of thousands of stops had each
-        // selection build them all); shown, one of each per stop.
-        function test_handlesAndRowsOnlyWhileShown() {
+        // selection build them all). Shown, it makes a handle for each stop
+        // and a row for each stop its list shows: the list shows ten and
+        // scrolls, where a row for every stop had the editor take seconds to
+        // open and grow taller than any screen.
+        function test_handlesForEveryStopAndRowsForTheShownOnes() {
             const o = make([0, 1], ["#ff000000", "#ffffffff"])
             o.visible = false
             for (let i = 1; i < 40; ++i)
@@ -111,11 +116,58 @@ Item {
             compare(handles(o).length, 0)
             compare(rows(o).length, 0)
             o.visible = true
-            tryVerify(() => rows(o).length === 41)
-            compare(handles(o).length, 41)
-            compare(stops(o)[40], [1, "#ffffff"])
+            tryVerify(() => handles(o).length === 41)
+            const list = findNamed(o.picker, "stopList")
+            let shown = rows(o)
+            verify(shown.length >= 10 && shown.length <= 11, shown.length)
+            compare(shown[0].index, 0)
+            compare(list.height, 10 * shown[0].height + 9 * list.spacing)
+            verify(list.interactive)
+            // The last stop selected (on the bar) brings its row into view.
+            o.model.selectedIndex = 40
+            shown = rows(o)
+            const last = shown[shown.length - 1]
+            compare(last.index, 40)
+            const lastInList = last.mapToItem(list, 0, 0)
+            verify(lastInList.y >= 0 && lastInList.y + last.height <= list.height + 0.5, lastInList.y)
+            compare(stops(o)[stops(o).length - 1], [1, "#ffffff"])
             o.visible = false
             compare(rows(o).length, 0)
+        }
+
+        // Handles overlap where stops lie closer than a handle's width, and a
+        // hard edge is two stops at one place: a tap there takes the handle
+        // drawn on top, whose colour it shows, not the one beneath it.
+        function test_aTapWhereHandlesOverlapTakesTheOneOnTop_data() {
+            return [
+                { tag: "a hard edge", second: 0.5 },
+                { tag: "ten pixels apart", second: 0.55 },
+            ]
+        }
+
+        function test_aTapWhereHandlesOverlapTakesTheOneOnTop(data) {
+            const o = make([0, 0.5, data.second, 1], ["#ff000000", "#ffff0000", "#ff00ff00", "#ffffffff"])
+            const upper = handles(o)[2]
+            const shown = upper._color
+            verify(!Qt.colorEqual(handles(o)[1]._color, shown))
+            mouseClick(upper, 6, 10)
+            compare(o.model.selectedIndex, 2)
+            tryVerify(() => popupOf(o).opened)
+            compare(popupOf(o).contentItem.children[0].color, shown)
+        }
+
+        // A handle that a later stop's handle covers whole (on the same pixel
+        // of the bar) is not drawn; the selected one is, and a stop moved
+        // away shows again. Thousands of stops took the bar seconds to draw.
+        function test_aHandleALaterOneCoversIsNotDrawn() {
+            const o = make([0, 0.5, 0.5001, 0.5002, 1], ["#ff000000", "#ffff0000", "#ff00ff00", "#ff0000ff", "#ffffffff"])
+            const drawn = () => handles(o).filter(h => h.visible).map(h => h.index)
+            compare(drawn(), [0, 3, 4])
+            o.model.selectedIndex = 1
+            compare(drawn(), [0, 1, 3, 4])
+            o.model.setStopPosition(3, 0.75)
+            tryCompare(o.picker, "handlesOnTop", [true, false, true, true, true])
+            compare(drawn(), [0, 1, 2, 3, 4])
         }
 
         function test_oneStopHidesEveryMinus() {

@@ -163,6 +163,21 @@ Item {
             compare(field.text, long + "s")
         }
 
+        // A field that only shows a text longer than itself shows its start
+        // (it showed its end: "Linear Gradient" as "ear Gradient"); made
+        // editable again, it follows its cursor as before.
+        function test_aReadOnlyFieldShowsItsTextsStart() {
+            const field = createTemporaryObject(fieldComponent, root, { width: 80, readOnly: true })
+            field.text = "Linear Gradient, and more"
+            waitForItemPolished(field)
+            compare(field.positionToRectangle(0).x, 0)
+            field.readOnly = false
+            field.text = "Linear Gradient, and more again"
+            field.cursorPosition = field.length
+            waitForItemPolished(field)
+            verify(field.positionToRectangle(0).x < 0, field.positionToRectangle(0).x)
+        }
+
         function test_fieldFocusAndKeys() {
             const field = createTemporaryObject(fieldComponent, root, { text: "hello" })
             let accepted = 0

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <QColor>
 
@@ -562,4 +563,110 @@ TEST_F(WholeProgram, ThePaintEditorLetsGoOfARectangleAnAgentRemoves)
     ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
 }
 
+
+// The paint editor on a fill's gradient of thousands of stops, from a file
+// and from an agent's call while it is open: it built and drew a row and a
+// handle for every stop, seconds of the program's time, and stood taller
+// than the screen, the rows past its bottom out of reach. Now its list
+// shows ten rows and scrolls, and a tap on the last stop's handle brings
+// that stop's row into view; the file keeps every stop.
+TEST_F(WholeProgram, TheGradientEditorOfThousandsOfStopsFitsTheScreenAndReachesEveryRow)
+{
+    constexpr int Stops = 4000;
+    constexpr int Added = 500;
+    constexpr int Last = 0x00FF00;
+    ObjectId gradient;
+    writeProject("Stops", [&](ProjectModel &model, ProjectStorage &storage) {
+        DesignerCoreTest::PageSetUp page{model, storage};
+        const ObjectId sky = page.rectangle("Sky", {{"x", 0.0}, {"width", 200.0}, {"height", 200.0}});
+        ObjectDescription description;
+        description.kind = 1;
+        description.typeId = storage.typeId(storage.moduleId("QtQuick.Shapes"), "LinearGradient");
+        const TypeId stop = storage.typeId(storage.moduleId("QtQuick"), "GradientStop");
+        for (int index = 0; index < Stops; ++index) {
+            const QColor colour = index == Stops - 1 ? QColor(QRgb(Last)) : QColor(index % 2 ? Qt::red : Qt::blue);
+            ChildCreationRequest child;
+            child.typeId = stop;
+            child.properties.push_back({storage.propertyDeclarationId(stop, "position"), double(index) / Stops});
+            child.properties.push_back({storage.propertyDeclarationId(stop, "color"), colour});
+            description.children.push_back(std::move(child));
+        }
+        gradient = model.createObjectInProperty(PropertyId{sky, page.declaration(sky, "fillGradient")}, description);
+        page.select(sky);
+    });
+    const auto stopsInTheFile = [&] {
+        return query(file, QString("SELECT COUNT(*) FROM nodes WHERE parent_id >> 32 = %1").arg(gradient.internalId()))
+            .toInt();
+    };
+    const auto fillField = [](const Accessible &tree) -> const Accessible * {
+        const auto titles = InspectorScreen::shownOf(tree, "label", "Fill");
+        return titles.isEmpty() ? nullptr : InspectorScreen::below(tree, *titles.last(), "text");
+    };
+    // Where the screen shows a colour within an area.
+    const auto spotOf = [&](int colour, const QRect &area) -> std::optional<QPoint> {
+        const QImage screen = program.screen();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == uint(colour))
+                    return QPoint(x, y);
+            }
+        }
+        return std::nullopt;
+    };
+    const QDeadlineTimer deadline(3 * Timeout);
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
+    Agent agent;
+    ASSERT_TRUE(agent.connect(program, home, deadline));
+    const std::optional<Accessible> field = inspector.reveal(fillField, {"Position", "Layout", "Appearance"});
+    ASSERT_TRUE(field) << inspector.lastTree().toStdString();
+    const TestSupport::WholeProgram::Popup popup = program.openPopup(
+        {field->extents.left() + 10, field->extents.center().y()});
+    ASSERT_FALSE(popup.window.isEmpty()) << program.output().toStdString();
+    // The pop-up's window takes its place and size before it draws: its
+    // stop bar above the header "Stops", its list below.
+    QRect placed;
+    ASSERT_TRUE(pollUntil(deadline, [&] {
+        placed = program.geometry(popup.window);
+        return placed.height() > 300;
+    })) << placed.height();
+    const int screenHeight = program.screen().height();
+    EXPECT_LE(placed.bottom(), screenHeight) << placed.height();
+    const QRect bar(placed.left(), placed.top() + 60, placed.width(), 100);
+    const QRect list(placed.left(), placed.top() + 170, placed.width(), placed.height() - 170);
+    ASSERT_TRUE(pollUntil(deadline, [&] { return spotOf(0x0000FF, list) && spotOf(0xFF0000, list); }))
+        << program.output().toStdString();
+    EXPECT_FALSE(spotOf(Last, list));
+    const std::optional<QPoint> handle = spotOf(Last, bar);
+    ASSERT_TRUE(handle);
+    program.saveScreen("gradient-editor-many-stops.png");
+
+    // The last stop's handle, tapped: its colour editor opens beside, and
+    // its row comes into view.
+    const QStringList before = program.windows();
+    program.click(*handle);
+    EXPECT_TRUE(pollUntil(deadline, [&] { return spotOf(Last, list).has_value(); }))
+        << "the last stop's row stays out of view";
+    program.saveScreen("gradient-editor-last-row.png");
+    EXPECT_TRUE(pollUntil(deadline, [&] { return program.windows().size() > before.size(); }));
+    program.key({"Escape"});
+    EXPECT_TRUE(pollUntil(deadline, [&] { return program.windows().size() == before.size(); }));
+
+    // An agent's stops, each a change of its own, while the editor shows.
+    std::string add;
+    for (int index = 0; index < Added; ++index) {
+        add += std::format(R"({}{{"op":"create_object","typeName":"QtQuick.GradientStop","displayName":"S",)"
+                           R"("parentId":{},"properties":{{"position":{},"color":"#ffff00"}}}})",
+                           index ? "," : "", gradient.internalId(), (index + 0.5) / Added);
+    }
+    const std::string reply = agent.apply(add);
+    EXPECT_EQ(reply.find("\"isError\":true"), std::string::npos) << reply;
+    EXPECT_EQ(stopsInTheFile(), Stops + Added);
+    ASSERT_TRUE(program.windows().contains(popup.window));
+    EXPECT_LE(program.geometry(popup.window).bottom(), screenHeight);
+    program.key({"Escape"});
+    EXPECT_TRUE(pollUntil(deadline, [&] { return !program.windows().contains(popup.window); }));
+
+    ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
+    EXPECT_EQ(stopsInTheFile(), Stops + Added);
+}
 } // namespace
