@@ -402,7 +402,8 @@ public:
     // before it is drawn and shows what was there until then, text lines
     // too, so its lines are taken once two readings agree and the first
     // sits where a menu's entry does (a greyed first entry reads unlit).
-    Popup openMenu(QPoint at, bool hover = false, int minimumLines = 0, int timeout = 30000) const
+    // A right click (button 3) opens a context menu.
+    Popup openMenu(QPoint at, bool hover = false, int minimumLines = 0, int timeout = 30000, int button = 1) const
     {
         QList<int> last;
         return openPopupWhen(at, hover, minimumLines, timeout, [&](const Popup &popup) {
@@ -412,17 +413,17 @@ public:
                 return false;
             const int offset = popup.lines.first() - (popup.geometry.top() + MenuPadding + MenuEntryHeight / 2);
             return offset >= -4 && (offset + 4) % MenuEntryHeight <= 8;
-        });
+        }, button);
     }
 
     template<typename Taken>
-    Popup openPopupWhen(QPoint at, bool hover, int minimumLines, int timeout, Taken &&taken) const
+    Popup openPopupWhen(QPoint at, bool hover, int minimumLines, int timeout, Taken &&taken, int button = 1) const
     {
         const QStringList known = windows();
         if (hover)
             xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
         else
-            click(at);
+            click(at, button);
         Popup popup;
         const QDeadlineTimer deadline(timeout);
         pollUntil(deadline, [&] {

@@ -786,11 +786,11 @@ Item {
             y: -modelMenu.height - Themes.Primitives.spacing.sp050
             width: Math.max(modelChoice.width, modelMenu.implicitWidth)
 
-            Instantiator {
-                model: modelChoice.primaryChoices
+            // The agent program's list, made again at each change it reports.
+            Controls.MenuEntries {
+                menu: modelMenu
+                entries: modelChoice.primaryChoices
                 delegate: ModelMenuItem {}
-                onObjectAdded: (index, object) => modelMenu.insertItem(index, object)
-                onObjectRemoved: (index, object) => modelMenu.removeItem(object)
             }
 
             Controls.Menu {
@@ -799,11 +799,10 @@ Item {
                 objectName: "otherModels"
                 title: qsTr("Other Models")
 
-                Instantiator {
-                    model: modelChoice.otherChoices
+                Controls.MenuEntries {
+                    menu: otherModels
+                    entries: modelChoice.otherChoices
                     delegate: ModelMenuItem {}
-                    onObjectAdded: (index, object) => otherModels.insertItem(index, object)
-                    onObjectRemoved: (index, object) => otherModels.removeItem(object)
                 }
             }
         }

@@ -11,13 +11,11 @@ Controls.Menu {
     title: root.model ? root.model.title : ""
     enabled: !!root.model && root.model.visible && root.model.enabled
 
-    // Entries that come and go with the model are inserted and taken out
-    // by the menu itself: a repeater's new entry is stacked among entries
-    // already on their way out, which Qt Quick warns of.
-    Instantiator {
-        model: root.model
-        onObjectAdded: (index, object) => root.insertItem(index, object)
-        onObjectRemoved: (index, object) => root.removeItem(object)
+    // The model is filled again at each change of the selection, and a file
+    // may hold thousands of pages: the entries are made while the menu shows.
+    Controls.MenuEntries {
+        menu: root
+        entries: root.model
 
         delegate: Controls.MenuItem {
             required property int index

@@ -179,8 +179,12 @@ TestCase {
         verify(opus.checked)
         mouseClick(opus)
         tryVerify(() => backend.idle(), 30000)
-        verify(opus.checked)
         compare(chosenValue(), "opus")
+        // The menu makes its entries while it shows: opened again, the
+        // tick is still there.
+        const again = openOtherModels(view)
+        verify(itemNamed(again.other, "Opus 5").checked)
+        again.menu.close()
     }
 
     function test_a_refused_choice_leaves_the_ticks() {

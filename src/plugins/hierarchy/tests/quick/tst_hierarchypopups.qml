@@ -162,6 +162,7 @@ Item {
             const menu = createTemporaryObject(dynamicMenuComponent, stage, { model: model })
             compare(menu.title, "Move to page")
             compare(menu.enabled, data.enabled)
+            menu.open()
             compare(menu.count, data.empty ? 0 : 2)
             if (!data.empty) {
                 compare(menu.itemAt(1).text, "beta")
@@ -170,12 +171,40 @@ Item {
             }
         }
 
+        // The model is filled again at each change of the selection, and a
+        // file may hold thousands of pages: a closed menu makes no entry
+        // (they took seconds at each click), an open one shows the rows and
+        // follows their changes, and a closed one lets them go.
+        function test_dynamicMenuMakesItsEntriesWhileItShows() {
+            const model = createTemporaryObject(modelComponent, testCase)
+            const menu = createTemporaryObject(dynamicMenuComponent, stage, { model: model })
+            for (let i = 0; i < 100; ++i)
+                model.append({ name: "Page " + i })
+            compare(menu.count, 0)
+            menu.open()
+            compare(menu.count, 102)
+            compare(menu.itemAt(101).text, "Page 99")
+            model.remove(0)
+            compare(menu.count, 101)
+            compare(menu.itemAt(0).text, "beta")
+            menu.close()
+            tryCompare(menu, "count", 0)
+            model.clear()
+            model.append({ name: "Gamma" })
+            menu.open()
+            compare(menu.count, 1)
+            compare(menu.itemAt(0).text, "Gamma")
+            menu.itemAt(0).triggered()
+            compare(model.acted, [0])
+        }
+
         // A frame or page a file names with a megabyte and a line break: its
         // entry shows the start on one line.
         function test_dynamicMenuShowsALongNameByItsStart() {
             const model = createTemporaryObject(modelComponent, testCase)
             model.append({ name: "Top\n" + "x".repeat(1 << 20) })
             const menu = createTemporaryObject(dynamicMenuComponent, stage, { model: model })
+            menu.open()
             compare(menu.count, 3)
             compare(menu.itemAt(2).contentItem.text, "Top " + "x".repeat(1020) + "\u2026")
         }

@@ -2455,3 +2455,78 @@ TEST_F(ManyStopsDoor, AGradientOfManyStopsOnTheSelectedLayerLeavesTheProgramAnsw
     }
     program.saveScreen("agent-many-stops.png");
 }
+
+namespace {
+
+// A file of many pages: the layers' menu lists the other pages to move the
+// selection to, and filled that list again, entry by entry, at each change
+// of the selection, seconds for each click with a few thousand pages.
+class ManyPagesDoor : public AgentDoor
+{
+protected:
+    static constexpr int Pages = 3000;
+
+    void fillProject(ProjectModel &model, ProjectStorage &) override
+    {
+        for (int index = 0; index < Pages; ++index) {
+            model.createPage(PageCreationRequest{NodeId{}, false, std::format("Page{:04}", index + 2),
+                                                 std::format("Page {:04}", index + 2)});
+        }
+        aardvark = model.createPage(PageCreationRequest{NodeId{}, false, "Aardvark", "Aardvark"});
+        ObjectCreationRequest request;
+        request.typeId = BuiltinIds::Type::RectangleShape;
+        request.placement = Placement::under(page);
+        request.displayName = "Box";
+        box = model.createObjects(request);
+        model.setActivePage(page);
+        const NodeId selected[] = {box};
+        model.replaceSelection(page, selected);
+    }
+
+    int pageOfBox() const
+    {
+        return TestSupport::sqliteQuery(file, QString("SELECT parent_id >> 32 FROM nodes WHERE id = %1")
+                                                  .arg(box.internalId()))
+            .toInt();
+    }
+
+    PageId aardvark;
+    ObjectId box;
+};
+
+// The designer's clicks leave the program answering; the menu, opened on
+// the layer's row, lists the other pages by name, and its first entry moves
+// the layer there.
+TEST_F(ManyPagesDoor, TheLayersMenuListsEveryOtherPageAndMovesTheLayer)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    for (int round = 0; round < 3; ++round) {
+        for (const char *key : {"Escape", "ctrl+a"}) {
+            ASSERT_TRUE(program.keyTo(window, {key}));
+            ASSERT_TRUE(call("get_pages", "{}").answered) << key;
+        }
+    }
+    ASSERT_NE(pageOfBox(), aardvark.internalId());
+    // The layers panel's first row: Rename, Copy, Paste, then the pages.
+    const QPoint row = program.origin() + QPoint(66, 363);
+    const TestSupport::WholeProgram::Popup menu = program.openMenu(row, false, 4, McpProgramTest::Timeout, 3);
+    ASSERT_GE(menu.lines.size(), 3) << program.describeWindows().toStdString();
+    // Read again at a brightness a greyed entry (Paste) reaches.
+    const QRect area = menu.geometry;
+    const QList<int> lines = TestSupport::textLines(
+        program.screen(), QRect(QPoint(area.left() + 8, area.top() + 4), QPoint(area.left() + 119, area.bottom() - 4)),
+        90);
+    ASSERT_GE(lines.size(), 4);
+    const TestSupport::WholeProgram::Popup pages = program.openMenu({area.left() + 40, lines[3]}, true, 1);
+    ASSERT_FALSE(pages.lines.isEmpty()) << program.describeWindows().toStdString();
+    EXPECT_LE(pages.geometry.bottom(), program.screen().height());
+    program.saveScreen("agent-many-pages-menu.png");
+    program.click({pages.geometry.left() + 40, pages.lines.first()});
+    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return pageOfBox() == aardvark.internalId(); }))
+        << pageOfBox();
+    EXPECT_TRUE(call("get_pages", "{}").answered);
+}
+
+} // namespace
