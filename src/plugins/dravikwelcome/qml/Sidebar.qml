@@ -82,9 +82,11 @@ Rectangle {
                         objectName: "mainMenu",
                         themeModel: root.themeModel,
                         projectsModel: root.projectsModel,
+                        projectCount: root.projectCount,
                         telemetryEnabled: root.telemetryEnabled
                     })
                     onLoaded: {
+                        mainMenuLoader.item.projectCount = Qt.binding(() => root.projectCount)
                         mainMenuLoader.item.telemetryEnabled = Qt.binding(() => root.telemetryEnabled)
                         mainMenuLoader.item.toggleTelemetryRequested.connect(root.toggleTelemetryRequested)
                     }

@@ -12,6 +12,7 @@ Controls.Menu {
 
     required property QtObject themeModel
     required property var projectsModel
+    required property int projectCount
     required property bool telemetryEnabled
 
     signal toggleTelemetryRequested()
@@ -30,16 +31,13 @@ Controls.Menu {
         id: openProjectMenu
         objectName: "openProjectMenu"
         title: qsTr("Open Project...")
-        enabled: projectRepeater.count > 0
+        enabled: root.projectCount > 0
 
-        // Entries that come and go with the model are inserted and taken
-        // out by the menu itself: a repeater's new entry is stacked among
-        // entries already on their way out, which Qt Quick warns of.
-        Instantiator {
-            id: projectRepeater
-            model: root.projectsModel
-            onObjectAdded: (index, object) => openProjectMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => openProjectMenu.removeItem(object)
+        // The projects folder may hold thousands of files other programs
+        // put there: the entries are made while the menu shows.
+        Controls.MenuEntries {
+            menu: openProjectMenu
+            entries: root.projectsModel
 
             delegate: Controls.MenuItem {
                 id: projectItem

@@ -189,7 +189,11 @@ Item {
             projects.append({ projectName: "Later", projectIndex: 4 })
             projects.append({ projectName: "Earlier", projectIndex: 1 })
             verify(open.enabled)
-            compare(open.count, 2)
+            // The entries are made while the menu shows.
+            compare(open.count, 0)
+            menu.open()
+            open.open()
+            tryCompare(open, "count", 2)
             compare(open.itemAt(0).text, "Later")
             open.itemAt(0).triggered()
             compare(projectsListModel.calls, ["open 4"])
