@@ -225,7 +225,7 @@ Column {
         Repeater {
             model: root.shownModel
 
-            delegate: Shape {
+            delegate: Item {
                 id: thumbShape
 
                 required property int index
@@ -237,116 +237,126 @@ Column {
                 readonly property real halfStroke: thumbShape.strokeWidth * 0.5
 
                 objectName: "stopHandle"
-                // A handle a later one covers whole is not drawn: thousands
-                // of stops on the bar's pixels took seconds to draw. The
-                // selected one stays, for a drag goes with a shown handle.
-                visible: thumbShape.selected || (root.handlesOnTop[thumbShape.index] ?? true)
+                // A handle a later one covers whole is neither drawn nor
+                // built: thousands of stops on the bar's pixels took seconds
+                // to build and draw. The selected one stays, for a drag goes
+                // with a shown handle.
+                visible: thumbShape.selected || (root.handlesOnTop[thumbShape.index] ?? false)
                 x: thumbShape._position * gradientBackground.width
                 width: Themes.Primitives.size.s24
                 height: 28
-                preferredRendererType: Shape.CurveRenderer
 
-                ShapePath {
-                    id: thumbOutline
+                Loader {
+                    active: thumbShape.visible
+                    anchors.fill: parent
 
-                    readonly property real bodySize: Themes.Primitives.size.s24
-                    readonly property real cornerRadius: Themes.Primitives.radius.r4
-                    readonly property real edgeLeft: thumbShape.halfStroke
-                    readonly property real edgeTop: thumbShape.halfStroke
-                    readonly property real edgeRight: thumbOutline.bodySize - thumbShape.halfStroke
-                    readonly property real edgeBottom: thumbOutline.bodySize - thumbShape.halfStroke
-                    readonly property real cornerNear: thumbOutline.cornerRadius
-                    readonly property real cornerFar: thumbOutline.bodySize - thumbOutline.cornerRadius
-                    readonly property real cornerArcRadius: thumbOutline.cornerRadius - thumbShape.halfStroke
-                    readonly property real pointerCenterX: thumbOutline.bodySize * 0.5
-                    readonly property real pointerDepth: thumbShape.height - thumbOutline.bodySize
-                    readonly property real pointerTipY: thumbShape.height - thumbShape.halfStroke
+                    sourceComponent: Shape {
+                        preferredRendererType: Shape.CurveRenderer
 
-                    fillColor: Themes.TokenInterface.semantics.background_muted
-                    strokeColor: thumbShape.selected ? Themes.TokenInterface.semantics.stroke_strong
-                                                     : Themes.TokenInterface.semantics.stroke_subtle
-                    strokeWidth: thumbShape.strokeWidth
-                    joinStyle: ShapePath.RoundJoin
-                    capStyle: ShapePath.FlatCap
-                    startX: thumbOutline.edgeLeft
-                    startY: thumbOutline.cornerNear
+                        ShapePath {
+                            id: thumbOutline
 
-                    PathArc {
-                        x: thumbOutline.cornerNear
-                        y: thumbOutline.edgeTop
-                        radiusX: thumbOutline.cornerArcRadius
-                        radiusY: thumbOutline.cornerArcRadius
-                    }
-                    PathLine { x: thumbOutline.cornerFar; y: thumbOutline.edgeTop }
-                    PathArc {
-                        x: thumbOutline.edgeRight
-                        y: thumbOutline.cornerNear
-                        radiusX: thumbOutline.cornerArcRadius
-                        radiusY: thumbOutline.cornerArcRadius
-                    }
-                    PathLine { x: thumbOutline.edgeRight; y: thumbOutline.cornerFar }
-                    PathArc {
-                        x: thumbOutline.cornerFar
-                        y: thumbOutline.edgeBottom
-                        radiusX: thumbOutline.cornerArcRadius
-                        radiusY: thumbOutline.cornerArcRadius
-                    }
-                    PathLine { x: thumbOutline.pointerCenterX + thumbOutline.pointerDepth; y: thumbOutline.edgeBottom }
-                    PathLine { x: thumbOutline.pointerCenterX; y: thumbOutline.pointerTipY }
-                    PathLine { x: thumbOutline.pointerCenterX - thumbOutline.pointerDepth; y: thumbOutline.edgeBottom }
-                    PathLine { x: thumbOutline.cornerNear; y: thumbOutline.edgeBottom }
-                    PathArc {
-                        x: thumbOutline.edgeLeft
-                        y: thumbOutline.cornerFar
-                        radiusX: thumbOutline.cornerArcRadius
-                        radiusY: thumbOutline.cornerArcRadius
-                    }
-                    PathLine { x: thumbOutline.edgeLeft; y: thumbOutline.cornerNear }
-                }
+                            readonly property real bodySize: Themes.Primitives.size.s24
+                            readonly property real cornerRadius: Themes.Primitives.radius.r4
+                            readonly property real edgeLeft: thumbShape.halfStroke
+                            readonly property real edgeTop: thumbShape.halfStroke
+                            readonly property real edgeRight: thumbOutline.bodySize - thumbShape.halfStroke
+                            readonly property real edgeBottom: thumbOutline.bodySize - thumbShape.halfStroke
+                            readonly property real cornerNear: thumbOutline.cornerRadius
+                            readonly property real cornerFar: thumbOutline.bodySize - thumbOutline.cornerRadius
+                            readonly property real cornerArcRadius: thumbOutline.cornerRadius - thumbShape.halfStroke
+                            readonly property real pointerCenterX: thumbOutline.bodySize * 0.5
+                            readonly property real pointerDepth: thumbShape.height - thumbOutline.bodySize
+                            readonly property real pointerTipY: thumbShape.height - thumbShape.halfStroke
 
-                ColorThumbnail {
-                    x: Themes.Primitives.spacing.sp050
-                    y: Themes.Primitives.spacing.sp050
-                    value: thumbShape._color
-                }
+                            fillColor: Themes.TokenInterface.semantics.background_muted
+                            strokeColor: thumbShape.selected ? Themes.TokenInterface.semantics.stroke_strong
+                                                             : Themes.TokenInterface.semantics.stroke_subtle
+                            strokeWidth: thumbShape.strokeWidth
+                            joinStyle: ShapePath.RoundJoin
+                            capStyle: ShapePath.FlatCap
+                            startX: thumbOutline.edgeLeft
+                            startY: thumbOutline.cornerNear
 
-                DragHandler {
-                    id: positionDragHandler
-
-                    property real pressedPosition: 0
-                    property bool continuesPreviousChange: false
-
-                    function writeDraggedPosition() {
-                        const position = positionDragHandler.pressedPosition
-                                       + positionDragHandler.xAxis.activeValue / gradientBackground.width
-                        if (positionDragHandler.continuesPreviousChange) {
-                            root.gradientModel.setStopPositionMerged(thumbShape.index, position)
-                        } else {
-                            root.gradientModel.setStopPosition(thumbShape.index, position)
-                            positionDragHandler.continuesPreviousChange = true
+                            PathArc {
+                                x: thumbOutline.cornerNear
+                                y: thumbOutline.edgeTop
+                                radiusX: thumbOutline.cornerArcRadius
+                                radiusY: thumbOutline.cornerArcRadius
+                            }
+                            PathLine { x: thumbOutline.cornerFar; y: thumbOutline.edgeTop }
+                            PathArc {
+                                x: thumbOutline.edgeRight
+                                y: thumbOutline.cornerNear
+                                radiusX: thumbOutline.cornerArcRadius
+                                radiusY: thumbOutline.cornerArcRadius
+                            }
+                            PathLine { x: thumbOutline.edgeRight; y: thumbOutline.cornerFar }
+                            PathArc {
+                                x: thumbOutline.cornerFar
+                                y: thumbOutline.edgeBottom
+                                radiusX: thumbOutline.cornerArcRadius
+                                radiusY: thumbOutline.cornerArcRadius
+                            }
+                            PathLine { x: thumbOutline.pointerCenterX + thumbOutline.pointerDepth; y: thumbOutline.edgeBottom }
+                            PathLine { x: thumbOutline.pointerCenterX; y: thumbOutline.pointerTipY }
+                            PathLine { x: thumbOutline.pointerCenterX - thumbOutline.pointerDepth; y: thumbOutline.edgeBottom }
+                            PathLine { x: thumbOutline.cornerNear; y: thumbOutline.edgeBottom }
+                            PathArc {
+                                x: thumbOutline.edgeLeft
+                                y: thumbOutline.cornerFar
+                                radiusX: thumbOutline.cornerArcRadius
+                                radiusY: thumbOutline.cornerArcRadius
+                            }
+                            PathLine { x: thumbOutline.edgeLeft; y: thumbOutline.cornerNear }
                         }
-                    }
 
-                    target: null
-                    onActiveChanged: {
-                        if (!positionDragHandler.active)
-                            return
-                        positionDragHandler.pressedPosition = thumbShape._position
-                        positionDragHandler.continuesPreviousChange = false
-                        root.gradientModel.selectedIndex = thumbShape.index
-                    }
-                    xAxis.onActiveValueChanged: positionDragHandler.writeDraggedPosition()
-                }
+                        ColorThumbnail {
+                            x: Themes.Primitives.spacing.sp050
+                            y: Themes.Primitives.spacing.sp050
+                            value: thumbShape._color
+                        }
 
-                // Every handle under the point sees the tap: the one drawn on
-                // top takes it, not the last one told (the lowest).
-                TapHandler {
-                    onTapped: eventPoint => {
-                        const point = thumbShape.mapToItem(stopBar, eventPoint.position)
-                        if (stopBar.childAt(point.x, point.y) !== thumbShape)
-                            return
-                        root.gradientModel.selectedIndex = thumbShape.index
-                        popup.open()
+                        DragHandler {
+                            id: positionDragHandler
+
+                            property real pressedPosition: 0
+                            property bool continuesPreviousChange: false
+
+                            function writeDraggedPosition() {
+                                const position = positionDragHandler.pressedPosition
+                                               + positionDragHandler.xAxis.activeValue / gradientBackground.width
+                                if (positionDragHandler.continuesPreviousChange) {
+                                    root.gradientModel.setStopPositionMerged(thumbShape.index, position)
+                                } else {
+                                    root.gradientModel.setStopPosition(thumbShape.index, position)
+                                    positionDragHandler.continuesPreviousChange = true
+                                }
+                            }
+
+                            target: null
+                            onActiveChanged: {
+                                if (!positionDragHandler.active)
+                                    return
+                                positionDragHandler.pressedPosition = thumbShape._position
+                                positionDragHandler.continuesPreviousChange = false
+                                root.gradientModel.selectedIndex = thumbShape.index
+                            }
+                            xAxis.onActiveValueChanged: positionDragHandler.writeDraggedPosition()
+                        }
+
+                        // Every handle under the point sees the tap: the one
+                        // drawn on top takes it, not the last one told (the
+                        // lowest).
+                        TapHandler {
+                            onTapped: eventPoint => {
+                                const point = thumbShape.mapToItem(stopBar, eventPoint.position)
+                                if (stopBar.childAt(point.x, point.y) !== thumbShape)
+                                    return
+                                root.gradientModel.selectedIndex = thumbShape.index
+                                popup.open()
+                            }
+                        }
                     }
                 }
             }

@@ -157,17 +157,21 @@ Item {
         }
 
         // A handle that a later stop's handle covers whole (on the same pixel
-        // of the bar) is not drawn; the selected one is, and a stop moved
-        // away shows again. Thousands of stops took the bar seconds to draw.
+        // of the bar) is neither drawn nor built; the selected one is, and a
+        // stop moved away shows again. Thousands of stops took the bar
+        // seconds to build and draw.
         function test_aHandleALaterOneCoversIsNotDrawn() {
             const o = make([0, 0.5, 0.5001, 0.5002, 1], ["#ff000000", "#ffff0000", "#ff00ff00", "#ff0000ff", "#ffffffff"])
             const drawn = () => handles(o).filter(h => h.visible).map(h => h.index)
+            const built = () => handles(o).filter(h => h.children[0].item !== null).map(h => h.index)
             compare(drawn(), [0, 3, 4])
+            compare(built(), [0, 3, 4])
             o.model.selectedIndex = 1
             compare(drawn(), [0, 1, 3, 4])
             o.model.setStopPosition(3, 0.75)
             tryCompare(o.picker, "handlesOnTop", [true, false, true, true, true])
             compare(drawn(), [0, 1, 2, 3, 4])
+            compare(built(), [0, 1, 2, 3, 4])
         }
 
         function test_oneStopHidesEveryMinus() {
