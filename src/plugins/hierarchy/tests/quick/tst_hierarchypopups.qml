@@ -198,6 +198,37 @@ Item {
             compare(model.acted, [0])
         }
 
+        // The entries are made from when the menu's own entry in the layers'
+        // menu is reached: opened by the right arrow key, the menu takes its
+        // first entry, as Qt's menus do, and the keys go on from there.
+        function test_aMoveMenuOpenedByAKeyTakesItsFirstEntry() {
+            const pages = createTemporaryObject(modelComponent, testCase)
+            const popups = createTemporaryObject(popupsComponent, stage, {
+                moveToPageModel: pages,
+                moveToGroupModel: createTemporaryObject(emptyModelComponent, testCase)
+            })
+            const menu = fixture.registeredMenu("Hierarchy.LayersMenu")
+            fixture.popup("Hierarchy.LayersMenu", Qt.point(120, 80))
+            tryCompare(menu, "opened", true, 5000)
+            let move = -1
+            for (let i = 0; i < menu.count && move < 0; ++i) {
+                if (menu.menuAt(i))
+                    move = i
+            }
+            const sub = menu.menuAt(move)
+            compare(sub.count, 0)
+            menu.currentIndex = move
+            keyClick(Qt.Key_Right)
+            tryCompare(sub, "opened", true, 5000)
+            compare(sub.count, 2)
+            compare(sub.currentIndex, 0)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(pages.acted, [1])
+            tryCompare(menu, "visible", false, 5000)
+            compare(sub.count, 0)
+        }
+
         // A frame or page a file names with a megabyte and a line break: its
         // entry shows the start on one line.
         function test_dynamicMenuShowsALongNameByItsStart() {
