@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcessEnvironment>
@@ -46,6 +47,30 @@ inline void onePage(DesignerCore::ProjectModel &model, DesignerCore::ProjectStor
 {
     using namespace DesignerCore;
     model.setActivePage(model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"}));
+}
+
+// A linear gradient of `stops` stops filling the layer's "fillGradient": the
+// stop at `index` stands at index / stops, in the colour `colour` gives it.
+inline DesignerCore::ObjectId linearGradientOf(DesignerCore::ProjectModel &model,
+                                               DesignerCore::ProjectStorage &storage,
+                                               DesignerCore::ObjectId layer,
+                                               int stops,
+                                               const std::function<QColor(int)> &colour)
+{
+    using namespace DesignerCore;
+    ObjectDescription gradient;
+    gradient.kind = 1;
+    gradient.typeId = storage.typeId(storage.moduleId("QtQuick.Shapes"), "LinearGradient");
+    const TypeId stop = storage.typeId(storage.moduleId("QtQuick"), "GradientStop");
+    for (int index = 0; index < stops; ++index) {
+        ChildCreationRequest child;
+        child.typeId = stop;
+        child.properties.push_back({storage.propertyDeclarationId(stop, "position"), double(index) / stops});
+        child.properties.push_back({storage.propertyDeclarationId(stop, "color"), colour(index)});
+        gradient.children.push_back(std::move(child));
+    }
+    const PropertyDeclarationId fill = storage.propertyDeclarationId(storage.objectType(layer), "fillGradient");
+    return model.createObjectInProperty(PropertyId{layer, fill}, gradient);
 }
 
 // A page "Page 1" of a project being written before the start, with the

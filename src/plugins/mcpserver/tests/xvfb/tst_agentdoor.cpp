@@ -2350,19 +2350,9 @@ protected:
         };
         model.setProperty(PropertyId{sky, declaration(request.typeId, "width")}, 200.0);
         model.setProperty(PropertyId{sky, declaration(request.typeId, "height")}, 200.0);
-        ObjectDescription gradient;
-        gradient.kind = 1;
-        gradient.typeId = storage.typeId(storage.moduleId("QtQuick.Shapes"), "LinearGradient");
-        const TypeId stop = storage.typeId(storage.moduleId("QtQuick"), "GradientStop");
-        for (int index = 0; index < Stops; ++index) {
-            ChildCreationRequest child;
-            child.typeId = stop;
-            child.properties.push_back({declaration(stop, "position"), double(index) / Stops});
-            child.properties.push_back({declaration(stop, "color"), QColor(index % 2 ? Qt::red : Qt::blue)});
-            gradient.children.push_back(std::move(child));
-        }
-        skyGradient = model.createObjectInProperty(PropertyId{sky, declaration(request.typeId, "fillGradient")},
-                                                   gradient);
+        skyGradient = DesignerCoreTest::linearGradientOf(model, storage, sky, Stops, [](int index) {
+            return QColor(index % 2 ? Qt::red : Qt::blue);
+        });
         const NodeId selected[] = {sky};
         model.replaceSelection(page, selected);
     }

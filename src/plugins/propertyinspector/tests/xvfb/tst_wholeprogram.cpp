@@ -579,19 +579,9 @@ TEST_F(WholeProgram, TheGradientEditorOfThousandsOfStopsFitsTheScreenAndReachesE
     writeProject("Stops", [&](ProjectModel &model, ProjectStorage &storage) {
         DesignerCoreTest::PageSetUp page{model, storage};
         const ObjectId sky = page.rectangle("Sky", {{"x", 0.0}, {"width", 200.0}, {"height", 200.0}});
-        ObjectDescription description;
-        description.kind = 1;
-        description.typeId = storage.typeId(storage.moduleId("QtQuick.Shapes"), "LinearGradient");
-        const TypeId stop = storage.typeId(storage.moduleId("QtQuick"), "GradientStop");
-        for (int index = 0; index < Stops; ++index) {
-            const QColor colour = index == Stops - 1 ? QColor(QRgb(Last)) : QColor(index % 2 ? Qt::red : Qt::blue);
-            ChildCreationRequest child;
-            child.typeId = stop;
-            child.properties.push_back({storage.propertyDeclarationId(stop, "position"), double(index) / Stops});
-            child.properties.push_back({storage.propertyDeclarationId(stop, "color"), colour});
-            description.children.push_back(std::move(child));
-        }
-        gradient = model.createObjectInProperty(PropertyId{sky, page.declaration(sky, "fillGradient")}, description);
+        gradient = DesignerCoreTest::linearGradientOf(model, storage, sky, Stops, [](int index) {
+            return index == Stops - 1 ? QColor(QRgb(Last)) : QColor(index % 2 ? Qt::red : Qt::blue);
+        });
         page.select(sky);
     });
     const auto stopsInTheFile = [&] {
