@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace AiAssistant {
 
 namespace {
@@ -798,7 +800,11 @@ void AcpAgentEngine::onPermissionRequest(const QString &requestId, const AcpPerm
     m_openQuestions.insert(questionId, {requestId, request.label, request.options});
     ConversationEntry entry{ConversationEntry::Question, tr("May the agent use %1?").arg(request.label)};
     entry.openQuestionId = questionId;
-    for (const AcpPermissionOption &option : request.options)
+    const qsizetype shown = std::min(request.options.size(), maximumShownAnswers);
+    if (shown < request.options.size())
+        qCWarning(acpEngineLog).noquote() << "the agent offers" << request.options.size()
+                                          << "answers to one question; it shows the first" << shown;
+    for (const AcpPermissionOption &option : request.options.first(shown))
         entry.answers.append({option.optionId, option.name, option.kind});
     m_conversation->appendEntry(std::move(entry));
     reportState();

@@ -55,6 +55,8 @@ class AcpAgentEngine final : public QObject, public AcpClientObserver
 
 public:
     enum State { Idle, Connecting, Answering, ChoosingSetting };
+    // A question shows one button per answer; an agent may offer any number.
+    static constexpr qsizetype maximumShownAnswers = 64;
 
     AcpAgentEngine(AcpClient *client,
                    ConversationModel *conversation,

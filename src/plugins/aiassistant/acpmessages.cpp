@@ -8,7 +8,9 @@
 
 #include <glaze/glaze.hpp>
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -446,9 +448,20 @@ QList<AcpConfigOption> convertConfigOptions(const std::vector<WireConfigOption> 
             if (readJson(value, *current))
                 option.currentValue = text(value);
         }
-        option.options.reserve(qsizetype(wire.options.size()));
-        for (const WireChoice &choice : wire.options)
+        const std::size_t kept = std::min(wire.options.size(), std::size_t(AcpConfigOption::maximumValues));
+        option.options.reserve(qsizetype(kept) + 1);
+        for (const WireChoice &choice : std::span(wire.options).first(kept))
             option.options.append({text(choice.value), text(choice.name)});
+        if (kept < wire.options.size()) {
+            qCWarning(acpClientLog).noquote() << "keeping the first" << kept << "of" << wire.options.size()
+                                              << "values of a config option and the current one";
+            // The chosen value stays shown, as chosen, wherever the agent lists it.
+            const std::string current = option.currentValue.toStdString();
+            const auto chosen = std::ranges::find(wire.options.begin() + std::ptrdiff_t(kept), wire.options.end(),
+                                                  current, &WireChoice::value);
+            if (chosen != wire.options.end())
+                option.options.append({text(chosen->value), text(chosen->name)});
+        }
         options.append(std::move(option));
     }
     return options;

@@ -57,6 +57,10 @@ struct AcpConfigOption
     QString currentValue;
     QList<AcpConfigOptionValue> options;
 
+    // The values are shown as entries of a menu, which Qt builds in time
+    // growing with the square of their number; an agent may offer any number.
+    static constexpr qsizetype maximumValues = 1000;
+
     bool operator==(const AcpConfigOption &) const = default;
 };
 

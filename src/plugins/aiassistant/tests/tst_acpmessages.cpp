@@ -227,6 +227,36 @@ TEST(AcpMessages, ConfigOptionConversion)
     EXPECT_FALSE(error.isError());
 }
 
+// An option's values past the first thousand are left out, but for the
+// chosen one, which stays last.
+TEST(AcpMessages, ConfigOptionValuesPastAThousandKeepTheirStartAndTheChosenOne)
+{
+    struct Case
+    {
+        int offered;
+        int chosen; // -1: none of them
+        qsizetype kept;
+        QString last;
+    };
+    for (const Case &c : {Case{1000, 999, 1000, "v999"}, Case{1001, 5, 1000, "v999"}, Case{1001, 1000, 1001, "v1000"},
+                          Case{100000, 99999, 1001, "v99999"}, Case{100000, -1, 1000, "v999"}}) {
+        SCOPED_TRACE(c.offered);
+        QByteArray values;
+        for (int i = 0; i < c.offered; ++i)
+            values += (i ? "," : "") + QStringLiteral(R"({"value":"v%1","name":"Value %1"})").arg(i).toUtf8();
+        const QByteArray answer = R"({"configOptions":[{"id":"model","type":"select","currentValue":"v)"
+                                  + QByteArray::number(c.chosen) + R"(","options":[)" + values + "]}]}";
+        MessageCapture capture;
+        QList<AcpConfigOption> options;
+        onSetConfigOptionAnswer([&](const QList<AcpConfigOption> &o, const AcpError &) { options = o; }, answer, {});
+        ASSERT_EQ(options.size(), 1);
+        EXPECT_EQ(options[0].options.size(), c.kept);
+        EXPECT_EQ(options[0].options.last().value, c.last);
+        EXPECT_EQ(options[0].options[999].value, "v999");
+        EXPECT_EQ(capture.warnings().size(), c.offered > 1000 ? 1 : 0) << capture.warnings().join('|').toStdString();
+    }
+}
+
 TEST(AcpMessages, PermissionRequestReading)
 {
     struct Case

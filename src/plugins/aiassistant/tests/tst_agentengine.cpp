@@ -293,6 +293,26 @@ TEST_F(AgentEngineTest, NoAgentProcessOutlivesTheAssistant)
     EXPECT_FALSE(QFile::exists("/proc/" + pid));
 }
 
+// A question shows at most 64 answers whatever the agent offers; each shown
+// one answers as offered.
+TEST_F(AgentEngineTest, AQuestionShowsTheAgentsFirstAnswersAndTakesThem)
+{
+    for (const int offered : {64, 65, 100000}) {
+        SCOPED_TRACE(offered);
+        MessageCapture capture;
+        ASSERT_TRUE(chat->ask("many-answers " + QString::number(offered)));
+        ASSERT_TRUE(waitUntil([&] { return !conversation.entries().last().openQuestionId.isEmpty(); }));
+        const ConversationEntry question = conversation.entries().last();
+        ASSERT_EQ(question.answers.size(), 64);
+        EXPECT_EQ(question.answers.last().answerId, "answer-63");
+        EXPECT_EQ(capture.warnings().filter("answers to one question").size(), offered > 64 ? 1 : 0);
+        chat->answerOpenQuestion(question.openQuestionId, "answer-63");
+        ASSERT_TRUE(idle());
+        EXPECT_TRUE(rows().last().endsWith(R"(outcome {"outcome":"selected","optionId":"answer-63"})"))
+            << rows().last().toStdString();
+    }
+}
+
 TEST_F(AgentEngineTest, NothingTheAgentSaysReachesTheLog)
 {
     QLoggingCategory::setFilterRules("zizidozivez.aiassistant.*=true");

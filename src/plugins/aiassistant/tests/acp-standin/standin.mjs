@@ -155,6 +155,30 @@ async function prompt({ params, client }) {
         await client.notify("session/update", chunk(sessionId, "outcome " + JSON.stringify(answer.outcome)));
         return { stopReason: "end_turn" };
     }
+    case "many-answers": {
+        // A question of as many answers as the second word says.
+        const count = Number(text.split(/\s/)[1]) || 2;
+        const options = Array.from({ length: count }, (_, i) =>
+            ({ optionId: "answer-" + i, name: "Answer " + i, kind: i % 2 ? "reject_once" : "allow_once" }));
+        const answer = await client.request("session/request_permission", {
+            sessionId, toolCall: { toolCallId: "call-many", title: "Pick one " + marker }, options,
+        });
+        await client.notify("session/update", chunk(sessionId, "outcome " + JSON.stringify(answer.outcome)));
+        return { stopReason: "end_turn" };
+    }
+    case "many-models": {
+        // Offers as many models as the second word says, the last one chosen;
+        // with a third word, the last is named so, as one of Claude's other
+        // models.
+        const words = text.split(/\s/);
+        const count = Number(words[1]) || 2;
+        configOptions[0].options = Array.from({ length: count }, (_, i) =>
+            ({ value: "model-" + i, name: i === count - 1 && words[2] ? words.slice(2).join(" ") : "Model " + i }));
+        configOptions[0].currentValue = "model-" + (count - 1);
+        await client.notify("session/update", update(sessionId, { sessionUpdate: "config_option_update", configOptions }));
+        await client.notify("session/update", chunk(sessionId, "offered " + count));
+        return { stopReason: "end_turn" };
+    }
     case "read-file": {
         const answer = await requestRaw(12, "fs/read_text_file", { sessionId, path: "/etc/hostname" });
         await client.notify("session/update", chunk(sessionId, "read " + JSON.stringify(answer)));

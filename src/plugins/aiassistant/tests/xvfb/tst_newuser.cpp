@@ -6,6 +6,7 @@
 #include "../fakeregistry.h"
 #include <testsupport/programoutput.h>
 #include <testsupport/accessibilitybus.h>
+#include <testsupport/xdotool.h>
 #include <testsupport/xvfbdisplay.h>
 
 #include <gtest/gtest.h>
@@ -234,6 +235,13 @@ protected:
         ASSERT_TRUE(tool.waitForFinished(60000)) << arguments.join(' ').toStdString();
     }
 
+    // The windows mapped on the display, menus among them.
+    QStringList shownWindows() const
+    {
+        return TestSupport::runXdotool(m_display.environment(), {"search", "--onlyvisible", "--name", ""}, 60000)
+            .output.split('\n', Qt::SkipEmptyParts);
+    }
+
     void click(const QRect &where)
     {
         ASSERT_FALSE(where.isEmpty());
@@ -357,6 +365,48 @@ protected:
                 "the answer to " + question);
     }
 
+    // From the welcome page to the chat: a new project, the agent installed
+    // from the loopback registry and signed in, the panel given room.
+    void openTheChat()
+    {
+        // A project first, made with the welcome page's "New Project" button.
+        click(waitForButton("New Project"));
+        // The design mode shows the assistant's panel; else the tool bar's
+        // assistant button brings it.
+        Accessible ui = waitFor([](const Accessible &a) { return a.shown("push button", "Preview"); }, "the design mode");
+        if (!waitFor(panelShown, "the panel", 10000, true).shown("push button", "Preview"))
+            click(assistantButton(readUi()) ? assistantButton(readUi())->extents : QRect());
+        waitForRole("label", "Assistant Setup");
+        const QRect install = panelButton("Install Claude Agent");
+        // The note names the host the installer downloads from.
+        waitForNamed("Downloads Claude Agent and its components from 127.0.0.1.");
+
+        // The registry holds its answers until the first step has been seen.
+        m_registry.holding = true;
+        click(install);
+        ui = waitFor([](const Accessible &a) { return a.shown("label", "1 of 3") && a.shown("progress bar"); },
+                     "step 1 of 3", 30000);
+        m_registry.release();
+        waitForNamed("Claude Agent Installed");
+        waitForNamed("2. Continue setup in a terminal");
+
+        // The page asks about the sign-in by itself, every second; how soon is
+        // not held against a loaded machine here, only that no step is needed.
+        QElapsedTimer signIn;
+        signIn.start();
+        waitForNamed("Signed in with Claude Agent");
+        std::cout << "sign-in shown after " << signIn.elapsed() << " ms" << std::endl;
+        // The installer's verdict on {"loggedIn":true}; the page keeps it out of
+        // sight while the sign-in is confirmed.
+        EXPECT_TRUE(readUi().find([](const Accessible &a) {
+            return a.name == "The command line tool reports a sign-in. Account access and billing were not checked.";
+        }));
+
+        click(panelButton("Finish"));
+        waitFor([](const Accessible &a) { return a.shown("label", "Assistant"); }, "the chat's title");
+        enlargePanel();
+    }
+
     // Quits as a user does; no process the program started outlives it.
     void quit()
     {
@@ -384,27 +434,7 @@ protected:
 TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
 {
     startOrvex();
-
-    // A project first, made with the welcome page's "New Project" button.
-    click(waitForButton("New Project"));
-    // The design mode shows the assistant's panel; else the tool bar's
-    // assistant button brings it.
-    Accessible ui = waitFor([](const Accessible &a) { return a.shown("push button", "Preview"); }, "the design mode");
-    if (!waitFor(panelShown, "the panel", 10000, true).shown("push button", "Preview"))
-        click(assistantButton(readUi()) ? assistantButton(readUi())->extents : QRect());
-    waitForRole("label", "Assistant Setup");
-    const QRect install = panelButton("Install Claude Agent");
-    // The note names the host the installer downloads from.
-    waitForNamed("Downloads Claude Agent and its components from 127.0.0.1.");
-
-    // The registry holds its answers until the first step has been seen.
-    m_registry.holding = true;
-    click(install);
-    ui = waitFor([](const Accessible &a) { return a.shown("label", "1 of 3") && a.shown("progress bar"); },
-                 "step 1 of 3", 30000);
-    m_registry.release();
-    waitForNamed("Claude Agent Installed");
-    waitForNamed("2. Continue setup in a terminal");
+    openTheChat();
 
     // On disk: the completion marker holds the lock's digest, the pointer
     // names that generation.
@@ -424,26 +454,10 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
                   QCryptographicHash::hash(m_lock, QCryptographicHash::Sha256).toHex());
     }
 
-    // The page asks about the sign-in by itself, every second; how soon is
-    // not held against a loaded machine here, only that no step is needed.
-    QElapsedTimer signIn;
-    signIn.start();
-    waitForNamed("Signed in with Claude Agent");
-    std::cout << "sign-in shown after " << signIn.elapsed() << " ms" << std::endl;
-    // The installer's verdict on {"loggedIn":true}; the page keeps it out of
-    // sight while the sign-in is confirmed.
-    EXPECT_TRUE(readUi().find([](const Accessible &a) {
-        return a.name == "The command line tool reports a sign-in. Account access and billing were not checked.";
-    }));
-
-    click(panelButton("Finish"));
-    waitFor([](const Accessible &a) { return a.shown("label", "Assistant"); }, "the chat's title");
-    enlargePanel();
-
     // Shift+Return breaks the line, Return sends. The answer streams under
     // "Thinking…" into one entry, Stop in place of send.
     ask({"stream", "now"});
-    ui = waitFor(
+    Accessible ui = waitFor(
         [](const Accessible &a) {
             return a.named("Thinking") && a.shown("push button", "Stop")
                    && !entries(a, "Claude Agent").isEmpty();
@@ -553,6 +567,63 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     const QString log = output();
     EXPECT_TRUE(log.contains("the agent runs as")) << "no debug lines:\n" << log.toStdString();
     EXPECT_FALSE(log.contains(m_marker)) << log.toStdString();
+}
+
+// An agent program's lists come as long as it likes: a question of 100,000
+// answers and a list of 100,000 models leave the program answering, the
+// question answered with one of them, the chosen model shown.
+TEST_F(NewUser, AnAgentsQuestionAndModelsByTheHundredThousandLeaveTheProgramAnswering)
+{
+    startOrvex();
+    openTheChat();
+
+    QElapsedTimer asked;
+    asked.start();
+    ask({"many-answers 100000"});
+    // The question shows the agent's first 64 answers; the last of them is
+    // taken.
+    const QRect last = panelButton("Answer 63");
+    std::cout << "the question shown after " << asked.elapsed() << " ms" << std::endl;
+    EXPECT_FALSE(readUi().named("Answer 64"));
+    click(last);
+    waitFor([](const Accessible &a) { return mentions(a, R"("optionId":"answer-63")"); }, "the agent told the answer");
+    waitFor([](const Accessible &a) { return a.shown("push button", "Send"); }, "Send after the question");
+    std::cout << "answered after " << asked.elapsed() << " ms" << std::endl;
+
+    // The chooser shows the agent's first thousand models and the chosen
+    // one, the last; the key above it takes the thousandth.
+    asked.restart();
+    askAndWait("many-models 100000");
+    std::cout << "the models offered after " << asked.elapsed() << " ms" << std::endl;
+    asked.restart();
+    click(waitForRole("combo box", "Model"));
+    xdotool({"key", "Escape", "Up"});
+    const QDeadlineTimer deadline(Timeout);
+    while (!readFile(logFile()).contains(R"("value":"model-999")") && !deadline.hasExpired())
+        QThread::msleep(100);
+    EXPECT_TRUE(readFile(logFile()).contains(R"("value":"model-999")"));
+    waitFor([](const Accessible &a) { return a.shown("push button", "Send"); }, "Send after the choice");
+    std::cout << "the model chosen after " << asked.elapsed() << " ms" << std::endl;
+
+    // Named as one of Claude's other models, the last makes the list a menu
+    // with a submenu, which opens, answers and closes.
+    askAndWait("many-models 100000 Opus 5");
+    const qsizetype windows = shownWindows().size();
+    asked.restart();
+    click(waitForButton("Model"));
+    const QDeadlineTimer menu(Timeout);
+    while (shownWindows().size() == windows && !menu.hasExpired())
+        QThread::msleep(100);
+    EXPECT_GT(shownWindows().size(), windows) << "no menu";
+    waitFor([](const Accessible &a) { return a.shown("push button", "Send"); }, "Send with the menu open");
+    std::cout << "the menu open after " << asked.elapsed() << " ms" << std::endl;
+    xdotool({"key", "Escape"});
+    while (shownWindows().size() > windows && !menu.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(shownWindows().size(), windows) << "the menu stays";
+    waitFor([](const Accessible &a) { return a.shown("push button", "Send"); }, "Send with the menu closed");
+    std::cout << "the menu closed after " << asked.elapsed() << " ms" << std::endl;
+    quit();
 }
 
 } // namespace
