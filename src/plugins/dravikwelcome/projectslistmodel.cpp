@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace DravikWelcome {
 
@@ -351,26 +354,41 @@ void ProjectsListModel::projectsChanged(const ProjectManagement::ProjectEntries 
         endResetModel();
         return;
     }
-    for (const ProjectManagement::ProjectEntry &entry : removed) {
-        const int row = rowOf(entry.path);
-        if (row < 0)
-            continue;
-        beginRemoveRows({}, row, row);
-        m_projects.erase(m_projects.begin() + row);
-        endRemoveRows();
-        indicesChangedFrom(row);
+    // Another program may add or remove thousands of files at once: each
+    // list is looked up once, not for every entry.
+    if (!removed.empty()) {
+        std::unordered_set<std::string> gone;
+        for (const ProjectManagement::ProjectEntry &entry : removed)
+            gone.insert(entry.path.native());
+        for (int row = rowCount(); row-- > 0;) {
+            if (!gone.contains(m_projects[std::size_t(row)].path.native()))
+                continue;
+            beginRemoveRows({}, row, row);
+            m_projects.erase(m_projects.begin() + row);
+            endRemoveRows();
+            indicesChangedFrom(row);
+        }
     }
+    if (added.empty())
+        return;
+    std::unordered_set<std::string> present;
+    for (const ProjectManagement::ProjectEntry &entry : m_projects)
+        present.insert(entry.path.native());
+    const ProjectManagement::ProjectEntries current = m_projectManager->projects();
+    std::unordered_map<std::string, std::size_t> positions;
+    for (std::size_t position = 0; position < current.size(); ++position)
+        positions.try_emplace(current[position].path.native(), position);
     for (const ProjectManagement::ProjectEntry &entry : added) {
-        if (rowOf(entry.path) >= 0)
+        if (present.contains(entry.path.native()))
             continue;
-        const ProjectManagement::ProjectEntries current = m_projectManager->projects();
-        const auto found = std::ranges::find(current, entry.path, &ProjectManagement::ProjectEntry::path);
-        if (found == current.end())
+        const auto found = positions.find(entry.path.native());
+        if (found == positions.end())
             continue;
-        const int row = std::min(int(found - current.begin()), rowCount());
+        const int row = std::min(int(found->second), rowCount());
         beginInsertRows({}, row, row);
-        m_projects.insert(m_projects.begin() + row, *found);
+        m_projects.insert(m_projects.begin() + row, current[found->second]);
         endInsertRows();
+        present.insert(entry.path.native());
         indicesChangedFrom(row + 1);
     }
 }

@@ -318,6 +318,21 @@ TEST_F(Welcome, RowsShiftedByAChangeAnnounceTheirNewIndex)
     const Case cases[] = {
         {"duplicate B", [&] { m_model->duplicateProjectAt(rowNamed("B")); }},
         {"remove A", [&] { m_model->deleteProjectAt(rowNamed("A")); }},
+        // Another program's files, many at once, the next look finds.
+        {"200 come",
+         [&] {
+             for (int i = 0; i < 200; ++i)
+                 ASSERT_TRUE(TestSupport::writeFile(Utils::toQString(folder() / ("E" + std::to_string(i) + ".orvex")), ""));
+             manager().refreshProjects();
+         }},
+        {"B and 100 go",
+         [&] {
+             std::error_code error;
+             fs::remove(folder() / "B.orvex", error);
+             for (int i = 0; i < 200; i += 2)
+                 fs::remove(folder() / ("E" + std::to_string(i) + ".orvex"), error);
+             manager().refreshProjects();
+         }},
     };
     for (const Case &testCase : cases) {
         QStringList before;
@@ -335,6 +350,14 @@ TEST_F(Welcome, RowsShiftedByAChangeAnnounceTheirNewIndex)
     }
     EXPECT_EQ(m_model->projectIndexOf(Utils::toQString(folder() / "A.orvex")), -1);
     EXPECT_EQ(m_model->projectIndexOf(""), -1);
+    QStringList rows;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        rows.append(text(row, ProjectsListModel::FilePathRole));
+    QStringList listed;
+    for (const ProjectManagement::ProjectEntry &entry : manager().projects())
+        listed.append(Utils::toQString(entry.path));
+    EXPECT_EQ(rows, listed);
+    EXPECT_EQ(rows.size(), 103);
 }
 
 // A command that fails tells the page why; nothing else changes.
