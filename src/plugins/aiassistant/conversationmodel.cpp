@@ -4,6 +4,8 @@
 
 #include <QTextDocument>
 
+#include <utility>
+
 namespace AiAssistant {
 
 namespace {
@@ -44,7 +46,20 @@ QString toolCallStateLabel(int state)
 
 ConversationModel::ConversationModel(QObject *parent)
     : QAbstractListModel(parent)
-{}
+{
+    m_growthReport.setSingleShot(true);
+    m_growthReport.setInterval(0);
+    connect(&m_growthReport, &QTimer::timeout, this, &ConversationModel::reportGrowth);
+}
+
+// Before any other change, so that views hear of changes in their order.
+void ConversationModel::reportGrowth()
+{
+    m_growthReport.stop();
+    const int row = std::exchange(m_grownRow, -1);
+    if (row >= 0 && row < m_entries.size())
+        emit dataChanged(index(row), index(row), {MessageRole});
+}
 
 int ConversationModel::rowCount(const QModelIndex &parent) const
 {
@@ -123,6 +138,7 @@ QString ConversationModel::plainTextAsWrapped(const QString &text) const
 
 void ConversationModel::appendEntry(ConversationEntry entry)
 {
+    reportGrowth();
     m_streamingRow = -1;
     if (entry.kind == ConversationEntry::Assistant || entry.kind == ConversationEntry::Thought)
         entry.agentName = m_agentName;
@@ -159,8 +175,12 @@ void ConversationModel::appendChunk(int kind, const QString &text)
 {
     if (m_streamingRow != -1 && m_entries.at(m_streamingRow).kind == kind) {
         m_entries[m_streamingRow].message += text;
-        const QModelIndex changed = index(m_streamingRow);
-        emit dataChanged(changed, changed, {MessageRole});
+        if (m_grownRow != m_streamingRow) {
+            reportGrowth();
+            m_grownRow = m_streamingRow;
+        }
+        if (!m_growthReport.isActive())
+            m_growthReport.start();
         return;
     }
     qsizetype firstVisible = 0;
@@ -177,6 +197,7 @@ void ConversationModel::answerQuestion(const QString &questionId, const QString 
 {
     if (questionId.isEmpty())
         return;
+    reportGrowth();
     for (int row = 0; row < m_entries.size(); ++row) {
         if (m_entries.at(row).openQuestionId == questionId) {
             m_entries[row].message = text;
@@ -189,6 +210,7 @@ void ConversationModel::answerQuestion(const QString &questionId, const QString 
 
 void ConversationModel::clearRetryQuestions()
 {
+    reportGrowth();
     for (int row = 0; row < m_entries.size(); ++row) {
         if (!m_entries.at(row).retryQuestion.isEmpty()) {
             m_entries[row].retryQuestion.clear();
@@ -199,6 +221,8 @@ void ConversationModel::clearRetryQuestions()
 
 void ConversationModel::clear()
 {
+    m_growthReport.stop();
+    m_grownRow = -1;
     m_streamingRow = -1;
     if (m_entries.isEmpty())
         return;
@@ -214,12 +238,14 @@ void ConversationModel::setAgentName(const QString &name)
 
 void ConversationModel::setEntryMessage(int row, const QString &message)
 {
+    reportGrowth();
     m_entries[row].message = message;
     emit dataChanged(index(row), index(row));
 }
 
 void ConversationModel::setToolCallState(int row, int state)
 {
+    reportGrowth();
     m_entries[row].toolCallState = state;
     emit dataChanged(index(row), index(row));
 }
@@ -229,6 +255,7 @@ void ConversationModel::moveRowToEnd(int row)
     const int last = int(m_entries.size()) - 1;
     if (row < 0 || row >= last)
         return;
+    reportGrowth();
     beginMoveRows({}, row, row, {}, last + 1);
     m_entries.move(row, last);
     endMoveRows();

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 namespace AiAssistant {
 
@@ -79,9 +80,16 @@ public:
     void moveRowToEnd(int row);
 
 private:
+    void reportGrowth();
+
     QList<ConversationEntry> m_entries;
     QString m_agentName;
     int m_streamingRow = -1;
+    // The streaming row grew since it was last reported: each report costs a
+    // view's delegate its update, so the chunks of one turn of the event loop
+    // (one read of the agent's output) are one report.
+    int m_grownRow = -1;
+    QTimer m_growthReport;
 };
 
 } // namespace AiAssistant

@@ -309,21 +309,27 @@ Item {
                 readonly property bool isInABubble: entry.isFromTheUser || entry.isFromTheAgent
                 readonly property int bubblePadding: entry.isInABubble ? Themes.Primitives.spacing.sp100 : 0
                 property bool editing: false
-                // What the message text shows. The chunks of a reply that arrive
-                // within one pass of the event loop (one read of the agent's output)
-                // are converted once rather than once each, as every conversion
-                // takes the whole reply so far.
+                // What the message text shows. Every conversion and layout takes
+                // the whole reply so far: the chunks that arrive meanwhile are
+                // converted once, and the next conversion waits three times as long
+                // as the last one took, so that a long reply streamed in many chunks
+                // leaves most of the time to reading them.
                 property string shownMessage
 
                 function showMessage() {
+                    const started = Date.now()
                     // A failure or a notice may carry the agent's own words,
                     // which the bubble wraps as the answers.
                     entry.shownMessage = entry.isWrittenByTheAgent
                                          ? root.conversation.markdownAsHtmlWithoutImages(entry.message)
                                          : root.conversation.plainTextAsWrapped(entry.message)
+                    messageChange.interval = Math.min(3 * (Date.now() - started), 1000)
                 }
 
-                onMessageChanged: messageChange.restart()
+                onMessageChanged: {
+                    if (!messageChange.running)
+                        messageChange.start()
+                }
                 onIsWrittenByTheAgentChanged: entry.showMessage()
                 Component.onCompleted: entry.showMessage()
 

@@ -46,6 +46,38 @@ TEST_F(ConversationModelTest, ChunksOfOneKindGrowOneEntryUntilSomethingElseComes
     EXPECT_EQ(role(1, ConversationModel::KindRole), "thought");
 }
 
+// A view lays the whole text out at each report of its growth: the chunks
+// of one turn of the event loop are one report, and it comes before the
+// report of anything that follows them.
+TEST_F(ConversationModelTest, TheChunksOfOneTurnAreOneReportBeforeWhatFollows)
+{
+    model.appendChunk(ConversationEntry::Assistant, "start");
+    QStringList heard;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &first, const QModelIndex &last,
+                                                                    const QList<int> &roles) {
+        heard << QStringLiteral("changed %1-%2 %3").arg(first.row()).arg(last.row()).arg(roles.value(0));
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int) {
+        heard << QStringLiteral("inserted %1").arg(first);
+    });
+    for (int i = 0; i < 10000; ++i)
+        model.appendChunk(ConversationEntry::Assistant, " word");
+    EXPECT_TRUE(heard.isEmpty());
+    EXPECT_EQ(messages().first().size(), 5 + 50000) << "the text is there at once";
+    QCoreApplication::processEvents();
+    const QString grown = QStringLiteral("changed 0-0 %1").arg(ConversationModel::MessageRole);
+    EXPECT_EQ(heard, QStringList{grown});
+
+    heard.clear();
+    model.appendChunk(ConversationEntry::Assistant, " more");
+    model.appendNotice("note");
+    model.appendChunk(ConversationEntry::Assistant, "after");
+    model.appendChunk(ConversationEntry::Assistant, " it");
+    model.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, QStringList({grown, "inserted 1", "inserted 2"})) << "nothing after the clear";
+}
+
 TEST_F(ConversationModelTest, LeadingBlankLinesGoIndentationStaysBlankChunksAddNothing)
 {
     model.appendChunk(ConversationEntry::Thought, "thinking");

@@ -179,6 +179,14 @@ async function prompt({ params, client }) {
         await client.notify("session/update", chunk(sessionId, "offered " + count));
         return { stopReason: "end_turn" };
     }
+    case "many-chunks": {
+        // An answer in as many chunks of a word each as the second word says.
+        const count = Number(text.split(/\s/)[1]) || 2;
+        for (let i = 0; i < count; ++i)
+            await client.notify("session/update", chunk(sessionId, (i % 12 ? "word " : "word\n\n"), { messageId: "long" }));
+        await client.notify("session/update", chunk(sessionId, "the end", { messageId: "long" }));
+        return { stopReason: "end_turn" };
+    }
     case "read-file": {
         const answer = await requestRaw(12, "fs/read_text_file", { sessionId, path: "/etc/hostname" });
         await client.notify("session/update", chunk(sessionId, "read " + JSON.stringify(answer)));

@@ -569,10 +569,11 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     EXPECT_FALSE(log.contains(m_marker)) << log.toStdString();
 }
 
-// An agent program's lists come as long as it likes: a question of 100,000
-// answers and a list of 100,000 models leave the program answering, the
-// question answered with one of them, the chosen model shown.
-TEST_F(NewUser, AnAgentsQuestionAndModelsByTheHundredThousandLeaveTheProgramAnswering)
+// An agent program's lists and replies come as long as it likes: a question
+// of 100,000 answers, a reply in 200,000 chunks and a list of 100,000 models
+// leave the program answering, the question answered with one of them, the
+// reply shown, the chosen model shown.
+TEST_F(NewUser, AnAgentsQuestionReplyAndModelsByTheHundredThousandLeaveTheProgramAnswering)
 {
     startOrvex();
     openTheChat();
@@ -589,6 +590,13 @@ TEST_F(NewUser, AnAgentsQuestionAndModelsByTheHundredThousandLeaveTheProgramAnsw
     waitFor([](const Accessible &a) { return mentions(a, R"("optionId":"answer-63")"); }, "the agent told the answer");
     waitFor([](const Accessible &a) { return a.shown("push button", "Send"); }, "Send after the question");
     std::cout << "answered after " << asked.elapsed() << " ms" << std::endl;
+
+    // A reply of a megabyte in 200,000 chunks is read as it comes and shown
+    // whole.
+    asked.restart();
+    askAndWait("many-chunks 200000");
+    waitFor([](const Accessible &a) { return mentions(a, "word the end"); }, "the whole reply");
+    std::cout << "the reply shown after " << asked.elapsed() << " ms" << std::endl;
 
     // The chooser shows the agent's first thousand models and the chosen
     // one, the last; the key above it takes the thousandth.
