@@ -9,31 +9,11 @@
 using namespace WelcomeProgramTest;
 
 // From the welcome page tests.
-const Accessible *mainMenuButton(const Accessible &page);
 bool designLayout(const Accessible &ui);
 QString projectCount(const Accessible &page);
 
 namespace {
-
 constexpr int Arrived = 10000;
-
-// "Back to Projects", the first entry of the tool bar's main menu: the
-// unnamed button nearest the top left.
-void backToProjects(WelcomeProgram &program, const Accessible &design)
-{
-    const Accessible *menuButton = nullptr;
-    for (const Accessible *candidate : design.all("push button")) {
-        const QRect place = candidate->extents;
-        if (candidate->name.isEmpty() && !place.isEmpty() && place.y() > 0 && place.y() < 80
-            && (!menuButton || place.x() < menuButton->extents.x()))
-            menuButton = candidate;
-    }
-    ASSERT_TRUE(menuButton);
-    const QRect menu = program.openedWindow([&] { program.click(menuButton); });
-    ASSERT_FALSE(menu.isEmpty());
-    program.clickAt(QPoint(menu.center().x(), menu.y() + 8 + 16));
-}
-
 } // namespace
 
 // The page lists what the folder holds when it shows again, and is answering
@@ -59,7 +39,7 @@ TEST_F(WelcomeProgram, ThousandsOfProjectsAnotherProgramBringsAndTakesAwayAreLis
     }
     QElapsedTimer listed;
     listed.start();
-    backToProjects(*this, design);
+    backToProjects(design);
     const QString all = QString::number(before + Arrived);
     page = waitFor([&](const Accessible &ui) { return !designLayout(ui) && projectCount(ui) == all; });
     ASSERT_EQ(projectCount(page), all);
@@ -71,7 +51,7 @@ TEST_F(WelcomeProgram, ThousandsOfProjectsAnotherProgramBringsAndTakesAwayAreLis
     for (const QString &path : std::as_const(arrived))
         ASSERT_TRUE(QFile::remove(path));
     listed.restart();
-    backToProjects(*this, design);
+    backToProjects(design);
     const QString left = QString::number(before);
     page = waitFor([&](const Accessible &ui) { return !designLayout(ui) && projectCount(ui) == left; });
     ASSERT_EQ(projectCount(page), left);

@@ -29,19 +29,7 @@ TEST_F(WelcomeProgram, WordmarkShowsAgainAfterBackToProjects)
 
     click(button(page, "New Project"));
     const Accessible design = waitFor(designLayout);
-    // The tool bar's main menu button: the unnamed button nearest the top left.
-    const Accessible *menuButton = nullptr;
-    for (const Accessible *candidate : design.all("push button")) {
-        const QRect place = candidate->extents;
-        if (candidate->name.isEmpty() && !place.isEmpty() && place.y() > 0 && place.y() < 80
-            && (!menuButton || place.x() < menuButton->extents.x()))
-            menuButton = candidate;
-    }
-    ASSERT_TRUE(menuButton);
-    const QRect menu = openedWindow([&] { click(menuButton); });
-    ASSERT_FALSE(menu.isEmpty());
-    // "Back to Projects", the first entry below the padding of 8.
-    clickAt(QPoint(menu.center().x(), menu.y() + 8 + 16));
+    backToProjects(design);
     page = waitFor([](const Accessible &ui) {
         return !designLayout(ui) && mainMenuButton(ui) && button(ui, "New Project");
     });

@@ -174,6 +174,21 @@ QRect WelcomeProgram::windowGeometry(const QString &window) const
     return QRect(x.toInt(), y.toInt(), width.toInt(), height.toInt());
 }
 
+void WelcomeProgram::backToProjects(const Accessible &design) const
+{
+    const Accessible *menuButton = nullptr;
+    for (const Accessible *candidate : design.all("push button")) {
+        const QRect place = candidate->extents;
+        if (candidate->name.isEmpty() && !place.isEmpty() && place.y() > 0 && place.y() < 80
+            && (!menuButton || place.x() < menuButton->extents.x()))
+            menuButton = candidate;
+    }
+    ASSERT_TRUE(menuButton);
+    const QRect menu = openedWindow([&] { click(menuButton); });
+    ASSERT_FALSE(menu.isEmpty());
+    clickAt(QPoint(menu.center().x(), menu.y() + 8 + 16));
+}
+
 QRect WelcomeProgram::openedWindow(const std::function<void()> &action, int minimumHeight) const
 {
     const QStringList before = windows();

@@ -69,6 +69,9 @@ public:
     // last); menus open as windows of their own, which the accessibility bus
     // does not show, so the entry is found from the window's geometry.
     void clickMenuEntry(QPoint at, int button, int fromBottom, int entryHeight) const;
+    // "Back to Projects", the first entry of the design layout's main menu,
+    // which the tool bar's unnamed button nearest the top left opens.
+    void backToProjects(const Accessible &design) const;
     // The geometry of the window that the action opens, once it is drawn: a
     // new window is black or shows stale pixels until its first frame, and
     // may grow after it. It counts once it is minimumHeight tall; the
