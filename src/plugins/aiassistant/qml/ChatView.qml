@@ -792,7 +792,8 @@ Item {
             y: -modelMenu.height - Themes.Primitives.spacing.sp050
             width: Math.max(modelChoice.width, modelMenu.implicitWidth)
 
-            // The agent program's list, made again at each change it reports.
+            // The agent program's list, which it may report again at any time:
+            // the entries are made while the menu shows.
             Controls.MenuEntries {
                 menu: modelMenu
                 entries: modelChoice.primaryChoices
