@@ -750,19 +750,16 @@ void AcpAgentEngine::onSessionUpdate(const QString &sessionId, const AcpSessionU
     } else if (update.kind == QLatin1String("tool_call_update")) {
         if (update.toolCallId.isEmpty())
             return;
-        const auto &entries = m_conversation->entries();
-        for (int row = int(entries.size()) - 1; row >= 0; --row) {
-            if (entries.at(row).toolCallId != update.toolCallId)
-                continue;
-            const QString title = readableToolTitle(update.title);
-            if (!title.isEmpty())
-                m_conversation->setEntryMessage(row, title);
-            bool known = false;
-            const int state = toolCallState(update.status, &known);
-            if (known)
-                m_conversation->setToolCallState(row, state);
-            break;
-        }
+        const int row = m_conversation->toolCallRow(update.toolCallId);
+        if (row < 0)
+            return;
+        const QString title = readableToolTitle(update.title);
+        if (!title.isEmpty())
+            m_conversation->setEntryMessage(row, title);
+        bool known = false;
+        const int state = toolCallState(update.status, &known);
+        if (known)
+            m_conversation->setToolCallState(row, state);
     }
 }
 

@@ -143,6 +143,8 @@ void ConversationModel::appendEntry(ConversationEntry entry)
     if (entry.kind == ConversationEntry::Assistant || entry.kind == ConversationEntry::Thought)
         entry.agentName = m_agentName;
     const int row = int(m_entries.size());
+    if (!entry.toolCallId.isEmpty())
+        m_toolCallRows.insert(entry.toolCallId, row);
     beginInsertRows({}, row, row);
     m_entries.append(std::move(entry));
     endInsertRows();
@@ -228,6 +230,7 @@ void ConversationModel::clear()
         return;
     beginResetModel();
     m_entries.clear();
+    m_toolCallRows.clear();
     endResetModel();
 }
 
@@ -258,6 +261,11 @@ void ConversationModel::moveRowToEnd(int row)
     reportGrowth();
     beginMoveRows({}, row, row, {}, last + 1);
     m_entries.move(row, last);
+    m_toolCallRows.clear();
+    for (int moved = 0; moved <= last; ++moved) {
+        if (!m_entries.at(moved).toolCallId.isEmpty())
+            m_toolCallRows.insert(m_entries.at(moved).toolCallId, moved);
+    }
     endMoveRows();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -72,6 +73,8 @@ public:
     QString agentName() const { return m_agentName; }
 
     const QList<ConversationEntry> &entries() const { return m_entries; }
+    // The latest row of a tool call, -1 when the agent never announced it.
+    int toolCallRow(const QString &toolCallId) const { return m_toolCallRows.value(toolCallId, -1); }
     int streamingRow() const { return m_streamingRow; }
     void endStreaming() { m_streamingRow = -1; }
     // In-place changes by the engine; each reports the row.
@@ -83,6 +86,9 @@ private:
     void reportGrowth();
 
     QList<ConversationEntry> m_entries;
+    // An agent may announce any number of tool calls and update each, or
+    // calls it never announced: each update finds its row in one look.
+    QHash<QString, int> m_toolCallRows;
     QString m_agentName;
     int m_streamingRow = -1;
     // The streaming row grew since it was last reported: each report costs a

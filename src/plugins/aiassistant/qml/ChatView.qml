@@ -189,7 +189,10 @@ Item {
                     return
                 }
                 root.noteNewContent()
-                root.stayAtTheEnd()
+                // The count changes while the list lays out the rows that
+                // came; moving to the end from there built a delegate for
+                // every one of them.
+                Qt.callLater(root.stayAtTheEnd)
             }
             onContentHeightChanged: Qt.callLater(root.stayAtTheEnd)
             onHeightChanged: root.stayAtTheEnd()

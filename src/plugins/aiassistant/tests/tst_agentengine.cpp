@@ -313,6 +313,23 @@ TEST_F(AgentEngineTest, AQuestionShowsTheAgentsFirstAnswersAndTakesThem)
     }
 }
 
+// Each of many tool calls takes its own update, the first announced first;
+// updates of calls never announced change no row.
+TEST_F(AgentEngineTest, ManyToolCallsTakeTheirUpdatesAndUnknownOnesNone)
+{
+    ask("many-tool-calls 2000");
+    const QStringList shown = rows();
+    ASSERT_EQ(shown.size(), 2002);
+    EXPECT_EQ(shown[1], "Assistant, using a tool: Tool 0");
+    EXPECT_EQ(shown[2000], "Assistant, using a tool: Tool 1999");
+    EXPECT_EQ(shown.last(), "Claude Agent: called 2000");
+    QStringList states;
+    for (int row = 1; row <= 2000; ++row)
+        states << conversation.data(conversation.index(row), ConversationModel::ToolCallStateLabelRole).toString();
+    states.removeDuplicates();
+    EXPECT_EQ(states, QStringList{"done"});
+}
+
 TEST_F(AgentEngineTest, NothingTheAgentSaysReachesTheLog)
 {
     QLoggingCategory::setFilterRules("zizidozivez.aiassistant.*=true");

@@ -78,6 +78,36 @@ TEST_F(ConversationModelTest, TheChunksOfOneTurnAreOneReportBeforeWhatFollows)
     EXPECT_EQ(heard, QStringList({grown, "inserted 1", "inserted 2"})) << "nothing after the clear";
 }
 
+// A tool call's row is its latest one, wherever moves took the rows.
+TEST_F(ConversationModelTest, AToolCallIsFoundAtItsLatestRow)
+{
+    const auto tool = [&](const QString &id) {
+        ConversationEntry entry;
+        entry.kind = ConversationEntry::Tool;
+        entry.message = id;
+        entry.toolCallId = id;
+        model.appendEntry(std::move(entry));
+    };
+    tool("a");
+    tool("b");
+    tool("a");
+    model.appendNotice("note");
+    const auto rows = [&] {
+        return QList<int>{model.toolCallRow("a"), model.toolCallRow("b"), model.toolCallRow("c"),
+                          model.toolCallRow({})};
+    };
+    EXPECT_EQ(rows(), QList<int>({2, 1, -1, -1}));
+    model.moveRowToEnd(2);
+    EXPECT_EQ(rows(), QList<int>({3, 1, -1, -1})) << messages().join(',').toStdString();
+    model.moveRowToEnd(0);
+    EXPECT_EQ(messages(), QStringList({"b", "note", "a", "a"}));
+    EXPECT_EQ(rows(), QList<int>({3, 0, -1, -1}));
+    model.clear();
+    EXPECT_EQ(rows(), QList<int>({-1, -1, -1, -1}));
+    tool("b");
+    EXPECT_EQ(rows(), QList<int>({-1, 0, -1, -1}));
+}
+
 TEST_F(ConversationModelTest, LeadingBlankLinesGoIndentationStaysBlankChunksAddNothing)
 {
     model.appendChunk(ConversationEntry::Thought, "thinking");

@@ -187,6 +187,23 @@ async function prompt({ params, client }) {
         await client.notify("session/update", chunk(sessionId, "the end", { messageId: "long" }));
         return { stopReason: "end_turn" };
     }
+    case "many-tool-calls": {
+        // As many tool calls as the second word says, then an update of each,
+        // the first announced first, then as many updates of calls never
+        // announced.
+        const count = Number(text.split(/\s/)[1]) || 2;
+        for (let i = 0; i < count; ++i)
+            await client.notify("session/update", update(sessionId,
+                { sessionUpdate: "tool_call", toolCallId: "call-" + i, title: "Tool " + i, status: "in_progress" }));
+        for (let i = 0; i < count; ++i)
+            await client.notify("session/update", update(sessionId,
+                { sessionUpdate: "tool_call_update", toolCallId: "call-" + i, status: "completed" }));
+        for (let i = 0; i < count; ++i)
+            await client.notify("session/update", update(sessionId,
+                { sessionUpdate: "tool_call_update", toolCallId: "unknown-" + i, status: "failed" }));
+        await client.notify("session/update", chunk(sessionId, "called " + count));
+        return { stopReason: "end_turn" };
+    }
     case "read-file": {
         const answer = await requestRaw(12, "fs/read_text_file", { sessionId, path: "/etc/hostname" });
         await client.notify("session/update", chunk(sessionId, "read " + JSON.stringify(answer)));

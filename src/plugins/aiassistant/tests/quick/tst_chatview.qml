@@ -189,6 +189,23 @@ TestCase {
         verify(!view.hasMessages)
     }
 
+    // Rows coming in one turn, as an agent's tool calls come in one read of
+    // its output, build the delegates the view shows at its end, not one for
+    // each row on the way there.
+    function test_rows_of_one_turn_build_only_the_delegates_shown() {
+        const view = makeView()
+        const list = findChild(view, "conversationView")
+        let changes = 0
+        const changed = () => ++changes
+        list.contentItem.childrenChanged.connect(changed)
+        for (let i = 0; i < 1000; ++i)
+            backend.appendEntry(tool, "Tool " + i, "", [])
+        tryVerify(() => list.atYEnd && list.itemAtIndex(999))
+        list.contentItem.childrenChanged.disconnect(changed)
+        verify(changes < 500, changes)
+        verify(list.followsTheEnd)
+    }
+
     function test_only_secure_web_links_open() {
         const view = makeView()
         const before = backend.openedLinks.length

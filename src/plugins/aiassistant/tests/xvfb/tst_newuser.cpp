@@ -570,9 +570,9 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
 }
 
 // An agent program's lists and replies come as long as it likes: a question
-// of 100,000 answers, a reply in 200,000 chunks and a list of 100,000 models
-// leave the program answering, the question answered with one of them, the
-// reply shown, the chosen model shown.
+// of 100,000 answers, a reply in 200,000 chunks, 20,000 tool calls and a list
+// of 100,000 models leave the program answering, the question answered with
+// one of them, the reply and the calls shown, the chosen model shown.
 TEST_F(NewUser, AnAgentsQuestionReplyAndModelsByTheHundredThousandLeaveTheProgramAnswering)
 {
     startOrvex();
@@ -597,6 +597,14 @@ TEST_F(NewUser, AnAgentsQuestionReplyAndModelsByTheHundredThousandLeaveTheProgra
     askAndWait("many-chunks 200000");
     waitFor([](const Accessible &a) { return mentions(a, "word the end"); }, "the whole reply");
     std::cout << "the reply shown after " << asked.elapsed() << " ms" << std::endl;
+
+    // 20,000 tool calls, each updated, then as many updates of calls never
+    // announced: each row shown done.
+    asked.restart();
+    askAndWait("many-tool-calls 20000");
+    waitFor([](const Accessible &a) { return mentions(a, "called 20000"); }, "the tool calls");
+    std::cout << "the tool calls shown after " << asked.elapsed() << " ms" << std::endl;
+    EXPECT_FALSE(mentions(readUi(), "failed"));
 
     // The chooser shows the agent's first thousand models and the chosen
     // one, the last; the key above it takes the thousandth.
