@@ -145,6 +145,10 @@ void ConversationModel::appendEntry(ConversationEntry entry)
     const int row = int(m_entries.size());
     if (!entry.toolCallId.isEmpty())
         m_toolCallRows.insert(entry.toolCallId, row);
+    if (!entry.openQuestionId.isEmpty())
+        m_openQuestionRows.insert(entry.openQuestionId, row);
+    if (!entry.retryQuestion.isEmpty())
+        ++m_retryOffers;
     beginInsertRows({}, row, row);
     m_entries.append(std::move(entry));
     endInsertRows();
@@ -199,19 +203,22 @@ void ConversationModel::answerQuestion(const QString &questionId, const QString 
 {
     if (questionId.isEmpty())
         return;
+    const auto found = m_openQuestionRows.constFind(questionId);
+    if (found == m_openQuestionRows.cend())
+        return;
+    const int row = *found;
+    m_openQuestionRows.erase(found);
     reportGrowth();
-    for (int row = 0; row < m_entries.size(); ++row) {
-        if (m_entries.at(row).openQuestionId == questionId) {
-            m_entries[row].message = text;
-            m_entries[row].openQuestionId.clear();
-            emit dataChanged(index(row), index(row));
-            return;
-        }
-    }
+    m_entries[row].message = text;
+    m_entries[row].openQuestionId.clear();
+    emit dataChanged(index(row), index(row));
 }
 
 void ConversationModel::clearRetryQuestions()
 {
+    if (m_retryOffers == 0)
+        return;
+    m_retryOffers = 0;
     reportGrowth();
     for (int row = 0; row < m_entries.size(); ++row) {
         if (!m_entries.at(row).retryQuestion.isEmpty()) {
@@ -231,6 +238,8 @@ void ConversationModel::clear()
     beginResetModel();
     m_entries.clear();
     m_toolCallRows.clear();
+    m_openQuestionRows.clear();
+    m_retryOffers = 0;
     endResetModel();
 }
 
@@ -261,12 +270,21 @@ void ConversationModel::moveRowToEnd(int row)
     reportGrowth();
     beginMoveRows({}, row, row, {}, last + 1);
     m_entries.move(row, last);
-    m_toolCallRows.clear();
-    for (int moved = 0; moved <= last; ++moved) {
-        if (!m_entries.at(moved).toolCallId.isEmpty())
-            m_toolCallRows.insert(m_entries.at(moved).toolCallId, moved);
-    }
+    indexRows();
     endMoveRows();
+}
+
+void ConversationModel::indexRows()
+{
+    m_toolCallRows.clear();
+    m_openQuestionRows.clear();
+    for (int row = 0; row < m_entries.size(); ++row) {
+        const ConversationEntry &entry = m_entries.at(row);
+        if (!entry.toolCallId.isEmpty())
+            m_toolCallRows.insert(entry.toolCallId, row);
+        if (!entry.openQuestionId.isEmpty())
+            m_openQuestionRows.insert(entry.openQuestionId, row);
+    }
 }
 
 } // namespace AiAssistant

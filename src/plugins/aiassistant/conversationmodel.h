@@ -84,11 +84,17 @@ public:
 
 private:
     void reportGrowth();
+    void indexRows();
 
     QList<ConversationEntry> m_entries;
     // An agent may announce any number of tool calls and update each, or
-    // calls it never announced: each update finds its row in one look.
+    // calls it never announced, and ask any number of questions at once:
+    // each update and answer finds its row in one look.
     QHash<QString, int> m_toolCallRows;
+    QHash<QString, int> m_openQuestionRows;
+    // Each question asked clears the retry offers, and a session's history
+    // comes back as thousands of questions in a row.
+    int m_retryOffers = 0;
     QString m_agentName;
     int m_streamingRow = -1;
     // The streaming row grew since it was last reported: each report costs a

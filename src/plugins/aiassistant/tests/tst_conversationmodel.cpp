@@ -78,7 +78,8 @@ TEST_F(ConversationModelTest, TheChunksOfOneTurnAreOneReportBeforeWhatFollows)
     EXPECT_EQ(heard, QStringList({grown, "inserted 1", "inserted 2"})) << "nothing after the clear";
 }
 
-// A tool call's row is its latest one, wherever moves took the rows.
+// A tool call's row is its latest one, and a question's its own, wherever
+// moves took the rows.
 TEST_F(ConversationModelTest, AToolCallIsFoundAtItsLatestRow)
 {
     const auto tool = [&](const QString &id) {
@@ -97,11 +98,19 @@ TEST_F(ConversationModelTest, AToolCallIsFoundAtItsLatestRow)
                           model.toolCallRow({})};
     };
     EXPECT_EQ(rows(), QList<int>({2, 1, -1, -1}));
+    ConversationEntry question;
+    question.kind = ConversationEntry::Question;
+    question.message = "q";
+    question.openQuestionId = "q";
+    model.appendEntry(question);
     model.moveRowToEnd(2);
-    EXPECT_EQ(rows(), QList<int>({3, 1, -1, -1})) << messages().join(',').toStdString();
+    EXPECT_EQ(rows(), QList<int>({4, 1, -1, -1})) << messages().join(',').toStdString();
     model.moveRowToEnd(0);
-    EXPECT_EQ(messages(), QStringList({"b", "note", "a", "a"}));
-    EXPECT_EQ(rows(), QList<int>({3, 0, -1, -1}));
+    EXPECT_EQ(messages(), QStringList({"b", "note", "q", "a", "a"}));
+    EXPECT_EQ(rows(), QList<int>({4, 0, -1, -1}));
+    model.answerQuestion("q", "answered");
+    model.answerQuestion("q", "again");
+    EXPECT_EQ(messages(), QStringList({"b", "note", "answered", "a", "a"}));
     model.clear();
     EXPECT_EQ(rows(), QList<int>({-1, -1, -1, -1}));
     tool("b");
@@ -155,6 +164,14 @@ TEST_F(ConversationModelTest, RolesLabelsAndQuestionForAnswer)
     model.clear();
     model.clear();
     EXPECT_EQ(reset.count(), 1);
+    // Offers made in an emptied conversation, and after a question cleared
+    // the ones before, are cleared by the next question.
+    model.appendFailure("failed", "question");
+    model.appendUserText("next");
+    model.appendFailure("failed again", "next");
+    model.appendUserText("third");
+    EXPECT_EQ(role(0, ConversationModel::RetryQuestionRole), "");
+    EXPECT_EQ(role(2, ConversationModel::RetryQuestionRole), "");
 }
 
 TEST_F(ConversationModelTest, MarkdownImagesBecomeTheirAlternativeText)
