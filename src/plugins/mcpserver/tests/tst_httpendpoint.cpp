@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <list>
@@ -443,61 +444,82 @@ TEST_F(Endpoint, OtherMethodsAndPathsAreNotRouted)
     }
 }
 
-// Holds every port of the range. Programs started by other tests listen in
-// the same range; a port one of them holds is waited for, since a port it
-// let go during the test would be taken by the server under test.
+// Takes each port of the range that is free. Programs started by other
+// tests listen in the same range, one port each, for as long as they run: a
+// port one of them holds is as taken for the server under test. Waiting for
+// them to let go could outlast the test. A port one lets go between the
+// hold and the server's start may be taken by the server, so each scenario
+// runs again until the server's choice shows it ran as meant.
 struct PortHolder
 {
     explicit PortHolder(quint16 from, quint16 to)
     {
-        const QDeadlineTimer deadline(std::chrono::minutes(2));
         for (quint16 port = from; port <= to; ++port) {
             auto &server = servers.emplace_back();
-            while (!server.listen(QHostAddress::LocalHost, port) && !deadline.hasExpired())
-                QThread::msleep(20);
-            if (!server.isListening()) {
+            if (!server.listen(QHostAddress::LocalHost, port)) {
+                if (server.serverError() != QAbstractSocket::AddressInUseError)
+                    complete = false;
                 servers.pop_back();
-                complete = false;
             }
         }
+    }
+    bool holds(quint16 port) const
+    {
+        return std::ranges::any_of(servers, [port](const QTcpServer &server) { return server.serverPort() == port; });
     }
     std::list<QTcpServer> servers;
     bool complete = true;
 };
 
+// Runs an attempt until it succeeds or a minute has passed.
+template<typename Attempt>
+bool attemptWithinAMinute(Attempt attempt)
+{
+    const QDeadlineTimer deadline(std::chrono::minutes(1));
+    while (!attempt()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 TEST(ServerPorts, TheLastPortOfTheRangeIsTakenWhenOnlyItIsFree)
 {
-    PortHolder others(FirstPort, LastPort - 1);
-    ASSERT_TRUE(others.complete) << "another program kept a port of the range";
-    // Another program may take the last port between its release here and
-    // the server's start; the start is then tried again.
     std::optional<quint16> taken;
-    for (int attempt = 0; attempt < 10 && !taken; ++attempt) {
-        PortHolder last(LastPort, LastPort);
-        ASSERT_TRUE(last.complete) << "another program kept port " << LastPort;
-        last.servers.clear();
+    const bool ran = attemptWithinAMinute([&] {
+        PortHolder others(FirstPort, LastPort - 1);
+        if (!others.complete)
+            return false;
+        // Free now, unless another program holds it.
+        if (!PortHolder(LastPort, LastPort).holds(LastPort))
+            return false;
         McpServer server(rpcServer(), TestSecret);
-        if (server.start())
-            taken = server.port();
-    }
-    ASSERT_TRUE(taken);
-    EXPECT_EQ(*taken, LastPort);
+        taken = server.start() ? std::optional(server.port()) : std::nullopt;
+        return taken == LastPort;
+    });
+    EXPECT_TRUE(ran) << "the server took " << taken.value_or(0);
 }
 
 TEST(ServerPorts, ATakenPortIsSkipped)
 {
-    PortHolder first(FirstPort, FirstPort);
-    ASSERT_TRUE(first.complete) << "another program kept port " << FirstPort;
-    McpServer server(rpcServer(), TestSecret);
-    ASSERT_TRUE(server.start());
-    EXPECT_GT(server.port(), FirstPort);
-    EXPECT_LE(server.port(), LastPort);
-    EXPECT_EQ(qApp->property(HttpUrlProperty).toString(), QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+    std::optional<PortHolder> first;
+    std::optional<McpServer> server;
+    const bool ran = attemptWithinAMinute([&] {
+        server.reset();
+        first.emplace(FirstPort, FirstPort);
+        server.emplace(rpcServer(), TestSecret);
+        return first->complete && server->start() && server->port() != FirstPort;
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_GT(server->port(), FirstPort);
+    EXPECT_LE(server->port(), LastPort);
+    EXPECT_EQ(qApp->property(HttpUrlProperty).toString(), QStringLiteral("http://127.0.0.1:%1/").arg(server->port()));
     EXPECT_EQ(agentServerEntry().name, "Orvex MCP Server");
     EXPECT_EQ(agentServerEntry().url, qApp->property(HttpUrlProperty).toString());
     EXPECT_EQ(agentServerEntry().authorization, QString("Bearer ") + TestSecret);
-    const auto reply
-        = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization, openSession(server.port())}, Ping));
+    const auto reply = ask(server->port(),
+                           httpRequest("POST", "/", server->port(), {TestAuthorization, openSession(server->port())}, Ping));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
 }
@@ -552,7 +574,7 @@ TEST_F(ServerSwitch, SwitchedOffNothingListensAndOnAgainItServes)
 TEST_F(ServerSwitch, WithEveryPortTakenTheStartFailsAndIsReported)
 {
     PortHolder all(FirstPort, LastPort);
-    ASSERT_TRUE(all.complete) << "another program kept a port of the range";
+    ASSERT_TRUE(all.complete) << "a port of the range could not be held";
     enable.m_reportStartFailure = [this] { ++reportedFailures; };
     enable.setServerEnabled(true);
     EXPECT_FALSE(server.isListening());
