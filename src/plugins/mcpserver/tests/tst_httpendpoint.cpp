@@ -6,6 +6,7 @@
 #include <mcpserver/serveractions.h>
 #include <mcpserver/serversecret.h>
 
+#include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
 #include <utils/settings.h>
 
@@ -471,23 +472,10 @@ struct PortHolder
     bool complete = true;
 };
 
-// Runs an attempt until it succeeds or a minute has passed.
-template<typename Attempt>
-bool attemptWithinAMinute(Attempt attempt)
-{
-    const QDeadlineTimer deadline(std::chrono::minutes(1));
-    while (!attempt()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 TEST(ServerPorts, TheLastPortOfTheRangeIsTakenWhenOnlyItIsFree)
 {
     std::optional<quint16> taken;
-    const bool ran = attemptWithinAMinute([&] {
+    const bool ran = TestSupport::waitUntil([&] {
         PortHolder others(FirstPort, LastPort - 1);
         if (!others.complete)
             return false;
@@ -497,7 +485,7 @@ TEST(ServerPorts, TheLastPortOfTheRangeIsTakenWhenOnlyItIsFree)
         McpServer server(rpcServer(), TestSecret);
         taken = server.start() ? std::optional(server.port()) : std::nullopt;
         return taken == LastPort;
-    });
+    }, std::chrono::minutes(1));
     EXPECT_TRUE(ran) << "the server took " << taken.value_or(0);
 }
 
@@ -505,12 +493,12 @@ TEST(ServerPorts, ATakenPortIsSkipped)
 {
     std::optional<PortHolder> first;
     std::optional<McpServer> server;
-    const bool ran = attemptWithinAMinute([&] {
+    const bool ran = TestSupport::waitUntil([&] {
         server.reset();
         first.emplace(FirstPort, FirstPort);
         server.emplace(rpcServer(), TestSecret);
         return first->complete && server->start() && server->port() != FirstPort;
-    });
+    }, std::chrono::minutes(1));
     ASSERT_TRUE(ran);
     EXPECT_GT(server->port(), FirstPort);
     EXPECT_LE(server->port(), LastPort);
