@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include <exception>
+#include <utility>
 
 using namespace QmlPuppetCommunication;
 
@@ -18,12 +19,34 @@ namespace {
 // thousands of images at once while the canvas waits.
 constexpr int imagesPerWrite = 500;
 
+// Another program reading the cache (a viewer of SQLite files, a backup)
+// holds its lock for as long as it likes; waited for, the program answered
+// nothing meanwhile.
+constexpr int heldCommitRetryMilliseconds = 50;
+
 } // namespace
+
+PuppetAnswerHandler::PuppetAnswerHandler()
+{
+    m_retry.setInterval(heldCommitRetryMilliseconds);
+    QObject::connect(&m_retry, &QTimer::timeout, [this] {
+        if (!m_held || m_batch || !m_store) {
+            m_retry.stop();
+            return;
+        }
+        try {
+            commitOrHold();
+        } catch (const std::exception &error) {
+            qWarning() << "Writing the answers into the project cache failed:" << error.what();
+        }
+    });
+}
 
 PuppetAnswerHandler::~PuppetAnswerHandler()
 {
     try {
         closeBatch();
+        settleHeld();
     } catch (const std::exception &error) {
         qWarning() << "Closing the image batch failed:" << error.what();
     }
@@ -39,11 +62,46 @@ void PuppetAnswerHandler::setStore(DesignerCore::ProjectCacheWriter *store)
         // cache before the project goes.
         if (m_store)
             write([&] { m_store->storeInstanceImages(); });
+        settleHeld();
     } catch (...) {
+        m_held = false;
+        m_retry.stop();
         m_store = store;
         throw;
     }
     m_store = store;
+}
+
+void PuppetAnswerHandler::commitOrHold()
+{
+    bool committed = false;
+    try {
+        committed = m_store->commitTransactionUnlessBusy();
+    } catch (...) {
+        m_held = false;
+        m_retry.stop();
+        throw;
+    }
+    m_held = !committed;
+    if (!m_held)
+        m_retry.stop();
+    else if (!m_retry.isActive())
+        m_retry.start();
+}
+
+// Before the store goes the held transaction ends: committed once the other
+// program lets go within a while, else taken back, and the cache is not
+// trusted at the next open.
+void PuppetAnswerHandler::settleHeld() noexcept
+{
+    if (!std::exchange(m_held, false))
+        return;
+    m_retry.stop();
+    try {
+        m_store->commitTransaction();
+    } catch (const std::exception &error) {
+        qWarning() << "Writing the answers into the project cache failed:" << error.what();
+    }
 }
 
 // An unfinished batch holds only information and values already announced
@@ -63,7 +121,7 @@ void PuppetAnswerHandler::closeBatch()
         batch.store->rollbackTransaction();
         throw;
     }
-    batch.store->commitTransaction();
+    commitOrHold();
 }
 
 template<typename Writes>
@@ -73,14 +131,17 @@ void PuppetAnswerHandler::write(Writes &&writes)
         writes();
         return;
     }
-    m_store->beginTransaction();
+    if (!m_held)
+        m_store->beginTransaction();
     try {
         writes();
     } catch (...) {
+        m_held = false;
+        m_retry.stop();
         m_store->rollbackTransaction();
         throw;
     }
-    m_store->commitTransaction();
+    commitOrHold();
 }
 
 void PuppetAnswerHandler::informationChanged(const InformationChanged &command)
@@ -125,7 +186,10 @@ void PuppetAnswerHandler::imageBatchStarted()
     if (!m_store)
         return;
     closeBatch();
-    m_store->beginTransaction();
+    // A held transaction becomes the pass's.
+    if (!std::exchange(m_held, false))
+        m_store->beginTransaction();
+    m_retry.stop();
     m_batch = Batch{m_store, false};
 }
 

@@ -2,6 +2,8 @@
 
 #include <qmlpuppetcommunication/nodeinstanceclientinterface.h>
 
+#include <QTimer>
+
 #include <optional>
 
 namespace DesignerCore {
@@ -17,7 +19,7 @@ namespace Instances {
 class PuppetAnswerHandler : public QmlPuppetCommunication::NodeInstanceClientInterface
 {
 public:
-    PuppetAnswerHandler() = default;
+    PuppetAnswerHandler();
     ~PuppetAnswerHandler();
     PuppetAnswerHandler(const PuppetAnswerHandler &) = delete;
     PuppetAnswerHandler &operator=(const PuppetAnswerHandler &) = delete;
@@ -27,6 +29,9 @@ public:
     void setModel(DesignerCore::ProjectModelPuppetCallbacks *model) { m_model = model; }
     DesignerCore::ProjectCacheWriter *store() const { return m_store; }
     bool isBatchOpen() const { return m_batch.has_value(); }
+    // Whether written answers wait in an open transaction for another
+    // program's read of the cache to end.
+    bool isCommitHeld() const { return m_held; }
 
     void informationChanged(const QmlPuppetCommunication::InformationChanged &command) override;
     void valuesChanged(const QmlPuppetCommunication::ValuesChanged &command) override;
@@ -41,6 +46,8 @@ private:
     template<typename Writes>
     void write(Writes &&writes);
     void closeBatch();
+    void commitOrHold();
+    void settleHeld() noexcept;
 
     struct Batch
     {
@@ -53,6 +60,10 @@ private:
     DesignerCore::ProjectCacheWriter *m_store = nullptr;
     DesignerCore::ProjectModelPuppetCallbacks *m_model = nullptr;
     std::optional<Batch> m_batch;
+    // The store's transaction stays open while its commit is held off, and
+    // takes the next answers; the timer tries the commit again meanwhile.
+    bool m_held = false;
+    QTimer m_retry;
 };
 
 } // namespace Instances

@@ -5,6 +5,7 @@
 #include <designercore/model/propertyvalue.h>
 
 #include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqliteschemabuilder.h>
 #include <sqlite/sqlitetransaction.h>
@@ -13,12 +14,14 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -276,7 +279,16 @@ public:
 
 ProjectCacheStorage::ProjectCacheStorage(Sqlite::SingleThreadedDatabase &database)
     : m_database(database)
-{}
+{
+    // Waiting for ever, the program stood still for as long as the other
+    // program held the lock.
+    m_database.setBusyHandler([waits = m_waitsWhenBusy](int retries) {
+        if (!*waits || retries >= busyWaitMilliseconds / 10)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return true;
+    });
+}
 
 ProjectCacheStorage::~ProjectCacheStorage() = default;
 
@@ -781,6 +793,7 @@ void ProjectCacheStorage::commitTransaction()
     try {
         m_database.commit();
     } catch (...) {
+        m_missedWrites = true;
         // The commit's own failure is what the caller learns of.
         try {
             if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
@@ -791,6 +804,52 @@ void ProjectCacheStorage::commitTransaction()
     }
 }
 
+// SQLite keeps a transaction whose commit was busy open, and this
+// connection's pending lock keeps new readers out until it commits.
+bool ProjectCacheStorage::commitTransactionUnlessBusy()
+{
+    const bool waits = std::exchange(*m_waitsWhenBusy, false);
+    try {
+        m_database.commit();
+    } catch (const Sqlite::StatementIsBusy &) {
+        *m_waitsWhenBusy = waits;
+        if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
+            return false;
+        m_database.unlock();
+        m_missedWrites = true;
+        throw;
+    } catch (...) {
+        *m_waitsWhenBusy = waits;
+        m_missedWrites = true;
+        try {
+            if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
+                m_database.rollback();
+        } catch (...) {
+        }
+        m_database.unlock();
+        throw;
+    }
+    *m_waitsWhenBusy = waits;
+    m_database.unlock();
+    return true;
+}
+
+bool ProjectCacheStorage::unlessBusy(const std::function<void()> &work)
+{
+    const bool waits = std::exchange(*m_waitsWhenBusy, false);
+    try {
+        work();
+    } catch (const Sqlite::StatementIsBusy &) {
+        *m_waitsWhenBusy = waits;
+        return false;
+    } catch (...) {
+        *m_waitsWhenBusy = waits;
+        throw;
+    }
+    *m_waitsWhenBusy = waits;
+    return true;
+}
+
 void ProjectCacheStorage::rollbackTransaction()
 {
     struct Unlocker
@@ -798,6 +857,7 @@ void ProjectCacheStorage::rollbackTransaction()
         Sqlite::SingleThreadedDatabase &database;
         ~Unlocker() { database.unlock(); }
     } unlocker{m_database};
+    m_missedWrites = true;
     // A full disk, a failing one or a lack of memory makes SQLite roll the
     // transaction back itself; a rollback after it would fail and take the
     // place of the error that caused it.

@@ -50,6 +50,9 @@ public:
     virtual void storeInstanceInfo(NodeId node, const InstanceInformation &information) = 0;
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
+    // False when another program's read of the file holds the commit off:
+    // the transaction stays open, with its writes, for a later commit.
+    virtual bool commitTransactionUnlessBusy() = 0;
     virtual void rollbackTransaction() = 0;
 
 protected:
@@ -96,7 +99,17 @@ public:
     void storeInstanceInfo(NodeId node, const InstanceInformation &information) override;
     void beginTransaction() override;
     void commitTransaction() override;
+    bool commitTransactionUnlessBusy() override;
     void rollbackTransaction() override;
+
+    // Another program that reads the cache holds its lock for as long as it
+    // likes: a write waits for it this long, then fails as busy.
+    static constexpr int busyWaitMilliseconds = 3000;
+    // Runs the work without waiting for such a lock; false when it met one.
+    bool unlessBusy(const std::function<void()> &work);
+    // Whether a write of this run was taken back: what the cache holds then
+    // is not all that the render processes reported.
+    bool missedWrites() const noexcept { return m_missedWrites; }
 
     // The ids of nodes a rolled-back transaction made, which the project
     // hands out again: what the render process reported of those nodes,
@@ -139,6 +152,9 @@ private:
     Sqlite::SingleThreadedDatabase &m_database;
     std::unique_ptr<Data> m_data;
     std::function<bool(NodeId)> m_nodeExists;
+    // Shared with the database's busy handler, which may outlive the storage.
+    std::shared_ptr<bool> m_waitsWhenBusy = std::make_shared<bool>(true);
+    bool m_missedWrites = false;
 };
 
 // The reads in one read transaction of the cache; without one, as they come.

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <filesystem>
 #include <format>
 #include <optional>
 #include <system_error>
@@ -29,6 +30,7 @@ namespace {
 Q_LOGGING_CATEGORY(resourcesLog, "zel.designercore.projectresources", QtWarningMsg)
 
 constexpr long long projectBusyTimeout = 3000;
+constexpr int cacheSweepRetryMilliseconds = 500;
 
 // The file the project database opens: the project path, else the one the
 // environment names; empty for an in-memory project.
@@ -66,6 +68,24 @@ Sqlite::DatabaseSettings projectDatabaseSettings(const std::string &path, bool r
     return settings;
 }
 
+// Whether another program holds a lock on the cache file that keeps its
+// writer out: a read of its own is enough.
+bool heldByAnotherProgram(const std::filesystem::path &cache)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(cache, error))
+        return false;
+    sqlite3 *connection = nullptr;
+    int result = sqlite3_open_v2(cache.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK) {
+        result = sqlite3_exec(connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(connection);
+    return (result & 0xFF) == SQLITE_BUSY;
+}
+
 Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
                                                const ProjectActivationContext &context,
                                                bool projectFileExisted)
@@ -74,7 +94,16 @@ Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
     settings.journalMode = Sqlite::JournalMode::Memory;
     settings.lockingMode = Sqlite::LockingMode::Normal;
     settings.synchronous = Sqlite::Synchronous::Off;
-    if (auto path = projectCacheDatabasePath(context.cacheFolder, projectPath, projectFileExisted)) {
+    std::optional<std::filesystem::path> path = projectCacheDatabasePath(context.cacheFolder, projectPath,
+                                                                         projectFileExisted);
+    // The cache is disposable: one that another program holds is left to it,
+    // and the project is drawn anew without one.
+    if (path && heldByAnotherProgram(*path)) {
+        qCWarning(resourcesLog) << "Another program is using the project's cache; it is drawn without it:"
+                                << path->c_str();
+        path.reset();
+    }
+    if (path) {
         settings.path = Utils::InlinePathString(path->string());
         // The cache is disposable: a broken file is replaced. Looking at a
         // large one takes a third of a second, done meanwhile.
@@ -418,7 +447,7 @@ void ProjectResources::tellOutsideChange(const char *what)
 
 // Images of removed layers would otherwise stay for good, and with them
 // their share of the file.
-void ProjectResources::dropCacheOfRemovedNodes() noexcept
+bool ProjectResources::dropCacheOfRemovedNodes() noexcept
 {
     try {
         std::vector<int> nodes;
@@ -430,7 +459,9 @@ void ProjectResources::dropCacheOfRemovedNodes() noexcept
         m_cacheStorage.keepOnlyNodes(nodes);
     } catch (const std::exception &error) {
         qCWarning(resourcesLog) << "Clearing the project cache of removed layers failed:" << error.what();
+        return false;
     }
+    return true;
 }
 
 // One range of about cacheSweepNodes of the project's nodes, read as they
@@ -456,7 +487,12 @@ void ProjectResources::sweepCacheRange() noexcept
         const int last = lastRange ? std::numeric_limits<int>::max() : nodes.back() - 1;
         if (!lastRange)
             nodes.pop_back();
-        m_cacheStorage.keepOnlyNodesBetween(m_cacheSweepFrom, last, nodes);
+        // Another program reading the cache is not waited for: the range is
+        // looked at again a while later.
+        if (!m_cacheStorage.unlessBusy([&] { m_cacheStorage.keepOnlyNodesBetween(m_cacheSweepFrom, last, nodes); })) {
+            m_cacheSweepTimer.setInterval(cacheSweepRetryMilliseconds);
+            return;
+        }
         if (!lastRange) {
             m_cacheSweepFrom = last + 1;
             return;
@@ -496,7 +532,9 @@ ProjectResources::~ProjectResources()
         database->setSharesReads({});
     m_logSyncTimer.stop();
     m_cacheSweepTimer.stop();
-    dropCacheOfRemovedNodes();
+    // A cache that keeps rows of removed layers, or missed a report, is not
+    // trusted at the next open.
+    const bool cacheWhole = dropCacheOfRemovedNodes() && !m_cacheStorage.missedWrites();
     // Closing writes the log back only into a file that still has its name:
     // renamed behind the project, the edits would stay in a log beside the
     // old name. A checkpoint writes into the open file, wherever it is now.
@@ -514,7 +552,8 @@ ProjectResources::~ProjectResources()
         qCWarning(resourcesLog) << "Writing the project's log back failed:" << error.what();
         return;
     }
-    rememberFileInCache();
+    if (cacheWhole)
+        rememberFileInCache();
 }
 
 // Only a cache file does; one in memory goes with the project.

@@ -70,7 +70,7 @@ public:
 private:
     void syncLog();
     void tellOutsideChange(const char *what);
-    void dropCacheOfRemovedNodes() noexcept;
+    bool dropCacheOfRemovedNodes() noexcept;
     bool cacheOutlivesTheRun() const;
     void rememberFileInCache() noexcept;
     void sweepCacheRange() noexcept;

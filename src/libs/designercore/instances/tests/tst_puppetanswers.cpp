@@ -6,15 +6,18 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitetransaction.h>
+#include <testsupport/eventloop.h>
 
 #include <sqlite3.h>
 
 #include <QColor>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,6 +81,11 @@ struct LoggedStore final : DesignerCore::ProjectCacheWriter
     {
         log.push_back("commit");
         cache.commitTransaction();
+    }
+    bool commitTransactionUnlessBusy() override
+    {
+        log.push_back("commit");
+        return cache.commitTransactionUnlessBusy();
     }
     void rollbackTransaction() override
     {
@@ -354,4 +362,142 @@ TEST(ServerProxy, SynchronizeWithoutPuppetsIsFalse)
     PuppetAnswerHandler handler;
     Instances::NodeInstanceServerProxy proxy(&handler);
     EXPECT_FALSE(proxy.synchronize());
+}
+
+namespace {
+
+// The answer side over a cache file, as the program keeps one, and another
+// program's connection that reads it.
+class HeldCache : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite() { Sqlite::LibraryInitializer::initialize(); }
+
+    HeldCache()
+    {
+        {
+            Sqlite::ExclusiveTransaction transaction{database};
+            DesignerCore::ProjectCacheStorage::initializeTables(database);
+            transaction.commit();
+        }
+        cache.createData();
+        handler.setStore(&cache);
+        handler.setModel(&model);
+    }
+    ~HeldCache() override { letGo(); }
+
+    static Sqlite::DatabaseSettings settings(const std::string &path)
+    {
+        Sqlite::DatabaseSettings settings;
+        settings.path = Utils::InlinePathString(path);
+        settings.journalMode = Sqlite::JournalMode::Memory;
+        settings.lockingMode = Sqlite::LockingMode::Normal;
+        settings.synchronous = Sqlite::Synchronous::Off;
+        return settings;
+    }
+
+    // A read transaction of the other program, held until letGo.
+    void hold()
+    {
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM instance_properties;", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    void letGo()
+    {
+        if (reader)
+            sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(std::exchange(reader, nullptr));
+    }
+    // What another connection reads of the file now.
+    std::string count(const char *table) const
+    {
+        sqlite3 *connection = nullptr;
+        sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_busy_timeout(connection, 10000);
+        std::string counted = "unread";
+        sqlite3_exec(connection, (std::string("SELECT count(*) FROM ") + table).c_str(),
+                     [](void *result, int, char **values, char **) {
+                         *static_cast<std::string *>(result) = values[0];
+                         return 0;
+                     },
+                     &counted, nullptr);
+        sqlite3_close(connection);
+        return counted;
+    }
+    void dispatch(PuppetMessage message) { proxy.dispatchMessage(message); }
+
+    QTemporaryDir directory;
+    std::string path = directory.filePath(QStringLiteral("project.orvexCache")).toStdString();
+    Sqlite::SingleThreadedDatabase database{settings(path)};
+    DesignerCore::ProjectCacheStorage cache{database};
+    Log log;
+    FakeModel model{log};
+    PuppetAnswerHandler handler;
+    Instances::NodeInstanceServerProxy proxy{&handler};
+    sqlite3 *reader = nullptr;
+};
+
+ValuesChanged value(int node, double number)
+{
+    ValuesChanged message;
+    message.values.push_back({makePropertyKey(node, 1), number});
+    return message;
+}
+
+} // namespace
+
+// Each way an answer is written waits for no other program's read: it is
+// announced at once and reaches the file once the reader lets go.
+TEST_F(HeldCache, AnswersAnotherProgramsReadHoldsOffAreAnnouncedAndReachTheFileWhenItLetsGo)
+{
+    ASSERT_NO_FATAL_FAILURE(hold());
+    const std::vector<std::pair<const char *, std::function<void()>>> ways{
+        {"a value", [&] { dispatch(value(1, 2.0)); }},
+        {"information", [&] { dispatch(information({2})); }},
+        {"an image", [&] { dispatch(ImageRendered{3, QImage(2, 2, QImage::Format_ARGB32)}); }},
+        {"a pass",
+         [&] {
+             dispatch(ImageBatchStarted{});
+             dispatch(ImageRendered{4, QImage(2, 2, QImage::Format_ARGB32)});
+             dispatch(value(4, 5.0));
+             dispatch(ImageBatchFinished{});
+         }},
+        {"a value after the pass", [&] { dispatch(value(5, 6.0)); }},
+    };
+    for (const auto &[way, answer] : ways) {
+        log.clear();
+        answer();
+        EXPECT_FALSE(log.empty()) << way;
+        EXPECT_TRUE(std::ranges::all_of(log, [](const std::string &line) { return line.starts_with("announce"); }))
+            << way;
+        EXPECT_TRUE(handler.isCommitHeld()) << way;
+    }
+    // The program reads its own writes meanwhile.
+    EXPECT_EQ(cache.fetchInstanceProperty(DesignerCore::PropertyId::create(makePropertyKey(5, 1))),
+              DesignerCore::InstancePropertyValue{6.0});
+
+    letGo();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !handler.isCommitHeld(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(count("instance_properties"), "3");
+    EXPECT_EQ(count("instance_infos"), "1");
+    EXPECT_EQ(count("instance_images"), "2");
+    EXPECT_FALSE(cache.missedWrites());
+    EXPECT_FALSE(database.isLocked());
+}
+
+// Closed while the reader holds on, the answers are taken back after a
+// while, and the cache knows it missed them.
+TEST_F(HeldCache, AStoreDetachedWhileAnotherProgramHoldsOnTakesTheAnswersBack)
+{
+    ASSERT_NO_FATAL_FAILURE(hold());
+    dispatch(value(1, 2.0));
+    ASSERT_TRUE(handler.isCommitHeld());
+    handler.setStore(nullptr);
+    EXPECT_FALSE(handler.isCommitHeld());
+    EXPECT_TRUE(cache.missedWrites());
+    EXPECT_FALSE(database.isLocked());
+    EXPECT_TRUE(sqlite3_get_autocommit(database.sqliteDatabaseHandle()));
+    letGo();
+    EXPECT_EQ(count("instance_properties"), "0");
 }
