@@ -78,6 +78,7 @@ bool heldByAnotherProgram(const std::filesystem::path &cache)
     sqlite3 *connection = nullptr;
     int result = sqlite3_open_v2(cache.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
     if (result == SQLITE_OK) {
+        sqlite3_exec(connection, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
         result = sqlite3_exec(connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
         if (result == SQLITE_OK)
             sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);

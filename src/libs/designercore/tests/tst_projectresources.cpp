@@ -1951,6 +1951,55 @@ TEST_F(ProjectResourcesTest, AfterAnOpenTheCacheLosesWhatItHoldsOfRemovedLayersA
     EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(NodeId{made}), renderedImage(qRgb(0, 255, 0)));
 }
 
+// Another program that reads the cache (a viewer of SQLite files, a backup)
+// holds its read lock: the sweep of removed layers does not wait for it and
+// sweeps once it lets go; a close while it holds on waits a while and leaves
+// a cache that is not trusted at the next open; an open while it holds on
+// draws without the cache and leaves the file to it. Waited for, each held
+// the program for as long as the other program held on.
+TEST_F(ProjectResourcesTest, ACacheAnotherProgramReadsHoldsNoOpenSweepOrCloseBack)
+{
+    auto resources = open(projectPath);
+    resources.reset();
+    resources = open(projectPath);
+    const std::string cacheFile = resources->cacheDatabase().databaseFilePath().toStdString();
+    const long long removed = 33554500;
+    writeBehindTheCache(resources->cacheDatabase(), removed);
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(cacheFile.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    // As another program's connection takes and gives back its lock.
+    sqlite3_exec(reader, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
+    const auto hold = [&] {
+        return sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM instance_infos;", nullptr, nullptr, nullptr)
+               == SQLITE_OK;
+    };
+    const auto letGo = [&] { sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr); };
+    const auto rows = [&] { return queryTexts(resources->cacheDatabase(), "SELECT count(*) FROM instance_infos"); };
+
+    ASSERT_TRUE(hold());
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(rows(), std::vector<std::string>{"1"});
+    letGo();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return rows() == std::vector<std::string>{"0"}; }));
+
+    writeBehindTheCache(resources->cacheDatabase(), removed);
+    ASSERT_TRUE(hold());
+    resources.reset();
+    letGo();
+    {
+        ASSERT_TRUE(hold());
+        resources = open(projectPath);
+        EXPECT_EQ(resources->cacheDatabase().databaseFilePath().toStringView(), ":memory:");
+        resources.reset();
+        letGo();
+    }
+    resources = open(projectPath);
+    EXPECT_EQ(resources->cacheDatabase().databaseFilePath().toStringView(), cacheFile);
+    EXPECT_EQ(rows(), std::vector<std::string>{"0"});
+    sqlite3_close(reader);
+}
+
 // The cache holds what was drawn of the project file as the last clean close
 // left it, under the file's path and node ids, which another project shares.
 // Another file put at the path, another project written into it (even with

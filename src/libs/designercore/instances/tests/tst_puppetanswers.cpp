@@ -400,6 +400,8 @@ public:
     void hold()
     {
         ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        // As another program's connection takes and gives back its lock.
+        sqlite3_exec(reader, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
         ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM instance_properties;", nullptr, nullptr, nullptr),
                   SQLITE_OK);
     }
