@@ -192,6 +192,29 @@ void BasicDatabase::setBusyHandler(BusyHandler busyHandler)
     m_busyHandler = std::move(busyHandler);
 }
 
+void BasicDatabase::withoutBusyWait(const std::function<void()> &work)
+{
+    sqlite3 *connection = sqliteDatabaseHandle();
+    if (!connection) {
+        work();
+        return;
+    }
+    struct Restorer
+    {
+        BasicDatabase &database;
+        sqlite3 *connection;
+        ~Restorer()
+        {
+            if (database.m_busyTimeout > 0)
+                sqlite3_busy_timeout(connection, static_cast<int>(database.m_busyTimeout));
+            else
+                sqlite3_busy_handler(connection, &BasicDatabase::busyHandlerCallback, &database);
+        }
+    } restorer{*this, connection};
+    sqlite3_busy_handler(connection, nullptr, nullptr);
+    work();
+}
+
 BasicDatabase::TransactionStatements &BasicDatabase::transactionStatements(const SourceLocation &location)
 {
     if (!m_statements)

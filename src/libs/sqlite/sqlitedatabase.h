@@ -108,6 +108,10 @@ public:
     // Asked whenever SQLite finds the database busy and no busy timeout is
     // set; returning true retries.
     void setBusyHandler(BusyHandler busyHandler);
+    // Runs the work with a lock another connection holds not waited for:
+    // the step that meets one fails as busy at once. The busy timeout or
+    // handler is back afterwards.
+    void withoutBusyWait(const std::function<void()> &work);
 
     // What identifies a file's content: the file itself and when it was last
     // written or changed, so that even a copy written into it with its times

@@ -282,8 +282,8 @@ ProjectCacheStorage::ProjectCacheStorage(Sqlite::SingleThreadedDatabase &databas
 {
     // Waiting for ever, the program stood still for as long as the other
     // program held the lock.
-    m_database.setBusyHandler([waits = m_waitsWhenBusy](int retries) {
-        if (!*waits || retries >= busyWaitMilliseconds / 10)
+    m_database.setBusyHandler([](int retries) {
+        if (retries >= busyWaitMilliseconds / 10)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return true;
@@ -808,18 +808,15 @@ void ProjectCacheStorage::commitTransaction()
 // connection's pending lock keeps new readers out until it commits.
 bool ProjectCacheStorage::commitTransactionUnlessBusy()
 {
-    const bool waits = std::exchange(*m_waitsWhenBusy, false);
     try {
-        m_database.commit();
+        m_database.withoutBusyWait([&] { m_database.commit(); });
     } catch (const Sqlite::StatementIsBusy &) {
-        *m_waitsWhenBusy = waits;
         if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
             return false;
         m_database.unlock();
         m_missedWrites = true;
         throw;
     } catch (...) {
-        *m_waitsWhenBusy = waits;
         m_missedWrites = true;
         try {
             if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
@@ -829,24 +826,17 @@ bool ProjectCacheStorage::commitTransactionUnlessBusy()
         m_database.unlock();
         throw;
     }
-    *m_waitsWhenBusy = waits;
     m_database.unlock();
     return true;
 }
 
 bool ProjectCacheStorage::unlessBusy(const std::function<void()> &work)
 {
-    const bool waits = std::exchange(*m_waitsWhenBusy, false);
     try {
-        work();
+        m_database.withoutBusyWait(work);
     } catch (const Sqlite::StatementIsBusy &) {
-        *m_waitsWhenBusy = waits;
         return false;
-    } catch (...) {
-        *m_waitsWhenBusy = waits;
-        throw;
     }
-    *m_waitsWhenBusy = waits;
     return true;
 }
 

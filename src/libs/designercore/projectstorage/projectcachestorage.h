@@ -152,8 +152,6 @@ private:
     Sqlite::SingleThreadedDatabase &m_database;
     std::unique_ptr<Data> m_data;
     std::function<bool(NodeId)> m_nodeExists;
-    // Shared with the database's busy handler, which may outlive the storage.
-    std::shared_ptr<bool> m_waitsWhenBusy = std::make_shared<bool>(true);
     bool m_missedWrites = false;
 };
 

@@ -520,8 +520,11 @@ void ProjectResources::syncLog()
     // A gesture's commit starts the wait again.
     if (!sqlite3_get_autocommit(m_projectDatabase.sqliteDatabaseHandle()))
         return;
+    // Another program reading the file keeps the checkpoint from finishing;
+    // waited for, it held the program three seconds after each pause of the
+    // edits. The next pause or the close tries again.
     try {
-        m_projectDatabase.walCheckpointFull();
+        m_projectDatabase.withoutBusyWait([this] { m_projectDatabase.walCheckpointFull(); });
     } catch (const std::exception &error) {
         qCWarning(resourcesLog) << "Writing the project's log back failed:" << error.what();
     }

@@ -283,6 +283,49 @@ TEST_F(DatabaseTest, CheckpointIsSkippedWhileAnotherConnectionReads)
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
 }
 
+// Without the busy wait a step that meets another connection's lock fails
+// at once, whether the database waits through its handler or through a busy
+// timeout (ten minutes here: a wait would outlast the test), and a
+// checkpoint another connection's read holds back is skipped at once. The
+// handler is asked again afterwards.
+TEST_F(DatabaseTest, WithoutTheBusyWaitALockOfAnotherConnectionFailsTheStepAtOnce)
+{
+    const std::string path = filePath("nowait.db");
+    Database first(fileSettings(path));
+    first.execute("CREATE TABLE t(a)");
+    first.execute("INSERT INTO t VALUES(1)");
+    int asked = 0;
+    Database handled(fileSettings(path));
+    handled.setBusyHandler([&](int) {
+        ++asked;
+        return false;
+    });
+    DatabaseSettings settings = fileSettings(path);
+    settings.busyTimeout = 600000;
+    Database timed(settings);
+
+    first.immediateBegin();
+    for (Database *database : {&handled, &timed}) {
+        WriteStatement<0> insert("INSERT INTO t VALUES(2)", *database);
+        EXPECT_THROW(database->withoutBusyWait([&] { insert.write(); }), StatementIsBusy);
+    }
+    EXPECT_EQ(asked, 0);
+    WriteStatement<0> insert("INSERT INTO t VALUES(2)", handled);
+    EXPECT_THROW(insert.write(), StatementIsBusy);
+    EXPECT_GT(asked, 0);
+    first.rollback();
+
+    first.execute("INSERT INTO t VALUES(3)");
+    handled.deferredBegin();
+    EXPECT_EQ(ReadStatement<1>("SELECT count(*) FROM t", handled).value<int>(), 2);
+    first.execute("INSERT INTO t VALUES(4)");
+    timed.withoutBusyWait([&] { timed.walCheckpointFull(); });
+    EXPECT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+    handled.commit();
+    timed.walCheckpointFull();
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+}
+
 namespace {
 
 int transactionState(const BasicDatabase &database)
