@@ -570,9 +570,10 @@ void BasicDatabase::rollback(const SourceLocation &location)
         // again at the next refusal or at the close.
         try {
             m_backend.walCheckpointFull(here);
-            rememberFileState();
         } catch (const StatementIsBusy &) {
+            // It wrote what it could of the log all the same.
         }
+        rememberFileState();
     }
 }
 
@@ -724,9 +725,11 @@ void Database::walCheckpointFull(const SourceLocation &location)
         return;
     try {
         backend().walCheckpointFull(location.orHere());
-        afterWriteBack();
     } catch (const StatementIsBusy &) {
+        // Stopped by another connection's read, it wrote the older part of
+        // the log all the same.
     }
+    afterWriteBack();
 }
 
 SingleThreadedDatabase::SingleThreadedDatabase(const DatabaseSettings &settings, const SourceLocation &location)
@@ -749,9 +752,11 @@ void SingleThreadedDatabase::walCheckpointFull(const SourceLocation &location)
         return;
     try {
         backend().walCheckpointFull(location.orHere());
-        afterWriteBack();
     } catch (const StatementIsBusy &) {
+        // Stopped by another connection's read, it wrote the older part of
+        // the log all the same.
     }
+    afterWriteBack();
 }
 
 } // namespace Sqlite

@@ -785,49 +785,46 @@ void ProjectCacheStorage::beginTransaction()
 
 void ProjectCacheStorage::commitTransaction()
 {
-    struct Unlocker
-    {
-        Sqlite::SingleThreadedDatabase &database;
-        ~Unlocker() { database.unlock(); }
-    } unlocker{m_database};
-    try {
-        m_database.commit();
-    } catch (...) {
-        m_missedWrites = true;
-        // The commit's own failure is what the caller learns of.
-        try {
-            if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
-                m_database.rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    finishCommit(false);
+}
+
+bool ProjectCacheStorage::commitTransactionUnlessBusy()
+{
+    bool committed = false;
+    m_database.withoutBusyWait([&] { committed = finishCommit(true); });
+    return committed;
 }
 
 // SQLite keeps a transaction whose commit was busy open, and this
-// connection's pending lock keeps new readers out until it commits.
-bool ProjectCacheStorage::commitTransactionUnlessBusy()
+// connection's pending lock keeps new readers out until it commits: kept
+// when asked, it stays locked for a later commit.
+bool ProjectCacheStorage::finishCommit(bool keepWhenBusy)
 {
     try {
-        m_database.withoutBusyWait([&] { m_database.commit(); });
+        m_database.commit();
     } catch (const Sqlite::StatementIsBusy &) {
-        if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
+        if (keepWhenBusy && !sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
             return false;
-        m_database.unlock();
-        m_missedWrites = true;
+        takeBackFailedCommit();
         throw;
     } catch (...) {
-        m_missedWrites = true;
-        try {
-            if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
-                m_database.rollback();
-        } catch (...) {
-        }
-        m_database.unlock();
+        takeBackFailedCommit();
         throw;
     }
     m_database.unlock();
     return true;
+}
+
+// The commit's own failure is what the caller learns of.
+void ProjectCacheStorage::takeBackFailedCommit() noexcept
+{
+    m_missedWrites = true;
+    try {
+        if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
+            m_database.rollback();
+    } catch (...) {
+    }
+    m_database.unlock();
 }
 
 bool ProjectCacheStorage::unlessBusy(const std::function<void()> &work)

@@ -147,6 +147,8 @@ public:
 private:
     Data &data() const;
     bool acceptReportOf(NodeId node);
+    bool finishCommit(bool keepWhenBusy);
+    void takeBackFailedCommit() noexcept;
     void writeInstanceProperty(PropertyId property, const InstancePropertyValue &value);
 
     Sqlite::SingleThreadedDatabase &m_database;

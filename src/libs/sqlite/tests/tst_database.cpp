@@ -326,6 +326,39 @@ TEST_F(DatabaseTest, WithoutTheBusyWaitALockOfAnotherConnectionFailsTheStepAtOnc
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
 }
 
+// A checkpoint that another connection's read stops before its end has
+// still written the log's older pages into the file: those writes are the
+// program's own, and the next edit goes through. Taken for another
+// program's, they refused every edit after it.
+TEST_F(DatabaseTest, ACheckpointAReaderStopsHalfwayLeavesTheFileTheProgramsOwn)
+{
+    const std::string path = filePath("halfway.db");
+    Database writer(fileSettings(path));
+    writer.setRefusesCommitWhenMoved(true);
+    Database reader(fileSettings(path));
+    writer.execute("CREATE TABLE t(a)");
+    writer.execute("INSERT INTO t VALUES(1)");
+    reader.deferredBegin();
+    EXPECT_EQ(ReadStatement<1>("SELECT count(*) FROM t", reader).value<int>(), 1);
+    writer.execute("INSERT INTO t VALUES(2)");
+    const auto fileBefore = std::filesystem::last_write_time(path);
+    const auto sizeBefore = std::filesystem::file_size(path);
+
+    writer.withoutBusyWait([&] { writer.walCheckpointFull(); });
+    EXPECT_TRUE(std::filesystem::file_size(path) != sizeBefore || std::filesystem::last_write_time(path) != fileBefore)
+        << "the checkpoint wrote nothing into the file";
+    const auto edit = [&](int value) {
+        writer.immediateBegin();
+        writer.execute(std::format("INSERT INTO t VALUES({})", value));
+        writer.commit();
+    };
+    EXPECT_NO_THROW(edit(3));
+    reader.commit();
+    writer.walCheckpointFull();
+    EXPECT_NO_THROW(edit(4));
+    EXPECT_EQ(ReadStatement<1>("SELECT count(*) FROM t", writer).value<int>(), 4);
+}
+
 namespace {
 
 int transactionState(const BasicDatabase &database)

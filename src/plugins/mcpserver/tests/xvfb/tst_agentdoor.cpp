@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <filesystem>
 #include <format>
 #include <functional>
 #include <map>
@@ -982,6 +983,53 @@ TEST_F(AgentDoor, AnotherProgramReadingTheCacheHoldsNothingBack)
     ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * McpProgramTest::Timeout)));
     EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_TRUE(letGo(second));
+}
+
+// Another program that reads the project file while an agent edits it holds
+// back the write of the log into the file after a pause of the edits, which
+// then stops halfway: the edits after it go into the file as before. Taken
+// for another program's write, the file's change refused every edit after
+// it ("the file was changed by another program").
+TEST_F(AgentDoor, AnotherProgramReadingTheProjectFileHoldsNoEditBack)
+{
+    const int layer = nextObjectId();
+    ASSERT_FALSE(apply(rectangle("Layer", R"({"width":50,"height":50,"strokeWidth":0,"fillColor":"#ff0000"})")).isError);
+    ASSERT_TRUE(becomes(layer, 50, 50, "#ff0000"));
+    const auto written = [&] {
+        std::error_code error;
+        return std::pair(std::filesystem::file_size(file.toStdString(), error),
+                         std::filesystem::last_write_time(file.toStdString(), error));
+    };
+    const auto before = written();
+    // The edit's log is written into the file a second after it, with the
+    // other program reading by then.
+    ASSERT_FALSE(apply(setChange(layer, "fillColor", "\"#00ff00\"")).isError);
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::MergedChannels);
+    reader.start(QStringLiteral("sqlite3"), {file});
+    reader.write("BEGIN; SELECT 'held', count(*) FROM nodes;\n");
+    ASSERT_TRUE(reader.waitForStarted());
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+        reader.waitForReadyRead(100);
+        return reader.peek(4096).contains("held");
+    }));
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] { return written() != before; }));
+
+    for (const char *colour : {"#0000ff", "#ffff00"}) {
+        const QString mark = DesignerCoreTest::historyMark(file);
+        const ToolAnswer answer = apply(setChange(layer, "fillColor", std::format("\"{}\"", colour)));
+        ASSERT_TRUE(answer.answered) << colour;
+        EXPECT_FALSE(answer.isError) << colour << ": " << answer.error.toStdString();
+        EXPECT_NE(DesignerCoreTest::historyMark(file), mark) << colour;
+        EXPECT_TRUE(becomes(layer, 50, 50, colour));
+    }
+    EXPECT_EQ(reader.state(), QProcess::Running);
+    reader.write("COMMIT;\n");
+    reader.closeWriteChannel();
+    EXPECT_TRUE(reader.waitForFinished(McpProgramTest::Timeout));
+    const ToolAnswer after = apply(setChange(layer, "fillColor", "\"#ff00ff\""));
+    EXPECT_FALSE(after.isError) << after.error.toStdString();
+    EXPECT_TRUE(becomes(layer, 50, 50, "#ff00ff"));
 }
 
 // Ids a call names that do not exist before the change that names them, the
