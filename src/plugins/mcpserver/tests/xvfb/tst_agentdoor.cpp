@@ -289,7 +289,8 @@ protected:
         if (undo ? at <= firstCursor : at >= last)
             return;
         steps.push_back(change);
-        ASSERT_TRUE(undoOrRedoByKeyboard(window, undo)) << "seed " << seed << ": the " << change << " never landed";
+        ASSERT_TRUE(undoOrRedoByKeyboard(window, undo))
+            << "seed " << seed << ": the " << change << " never landed\nthe program printed:\n" << programWarnings();
     }
 
     // The designer's undo or redo by the keyboard, once it has landed in the
@@ -300,6 +301,18 @@ protected:
         return program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"})
                && TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
                                          [&] { return DesignerCoreTest::historyMark(file) != before; });
+    }
+
+    // What the program printed since the last look, but the tools server's
+    // note of each request: its warnings, when a walk fails.
+    std::string programWarnings()
+    {
+        std::string warnings;
+        for (const QString &line : program.output().split('\n', Qt::SkipEmptyParts)) {
+            if (!line.startsWith(QLatin1String("zizidozivez.mcpserver.http:")))
+                warnings += line.toStdString() + "\n";
+        }
+        return warnings;
     }
 
     static std::string walkText(const std::vector<std::string> &steps)
@@ -575,7 +588,8 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
             });
             if (!agree) {
                 FAIL() << "seed " << seed << ", after step " << steps.size() << ": " << differing
-                       << " pixels apart\nthe walk:\n" << walkText(steps);
+                       << " pixels apart\nthe walk:\n" << walkText(steps) << "the program printed:\n"
+                       << programWarnings();
             }
         }
         EXPECT_TRUE(client.connect(port, 120));
@@ -874,7 +888,8 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
             });
             if (!agree) {
                 FAIL() << "seed " << seed << ", after step " << steps.size() << ":\n"
-                       << apart.toStdString() << "\nthe walk:\n" << walkText(steps);
+                       << apart.toStdString() << "\nthe walk:\n" << walkText(steps) << "the program printed:\n"
+                       << programWarnings();
             }
         }
         EXPECT_TRUE(client.connect(port, 120));
