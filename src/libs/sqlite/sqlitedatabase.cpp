@@ -203,16 +203,27 @@ void BasicDatabase::withoutBusyWait(const std::function<void()> &work)
     {
         BasicDatabase &database;
         sqlite3 *connection;
-        ~Restorer()
-        {
-            if (database.m_busyTimeout > 0)
-                sqlite3_busy_timeout(connection, static_cast<int>(database.m_busyTimeout));
-            else
-                sqlite3_busy_handler(connection, &BasicDatabase::busyHandlerCallback, &database);
-        }
+        ~Restorer() { database.installBusyWait(connection); }
     } restorer{*this, connection};
     sqlite3_busy_handler(connection, nullptr, nullptr);
     work();
+}
+
+void BasicDatabase::installBusyWait(sqlite3 *connection) noexcept
+{
+    if (m_busyTimeout > 0)
+        sqlite3_busy_timeout(connection, static_cast<int>(m_busyTimeout));
+    else
+        sqlite3_busy_handler(connection, &BasicDatabase::busyHandlerCallback, this);
+}
+
+void BasicDatabase::writeBackLog(const SourceLocation &location)
+{
+    try {
+        m_backend.walCheckpointFull(location);
+    } catch (const StatementIsBusy &) {
+    }
+    rememberFileState();
 }
 
 BasicDatabase::TransactionStatements &BasicDatabase::transactionStatements(const SourceLocation &location)
@@ -568,12 +579,7 @@ void BasicDatabase::rollback(const SourceLocation &location)
         && !m_fileReplaced) {
         // The caller holds the lock already; a busy checkpoint is tried
         // again at the next refusal or at the close.
-        try {
-            m_backend.walCheckpointFull(here);
-        } catch (const StatementIsBusy &) {
-            // It wrote what it could of the log all the same.
-        }
-        rememberFileState();
+        writeBackLog(here);
     }
 }
 
@@ -723,13 +729,7 @@ void Database::walCheckpointFull(const SourceLocation &location)
     endSharedRead();
     if (!mayWriteBack())
         return;
-    try {
-        backend().walCheckpointFull(location.orHere());
-    } catch (const StatementIsBusy &) {
-        // Stopped by another connection's read, it wrote the older part of
-        // the log all the same.
-    }
-    afterWriteBack();
+    writeBackLog(location.orHere());
 }
 
 SingleThreadedDatabase::SingleThreadedDatabase(const DatabaseSettings &settings, const SourceLocation &location)
@@ -750,13 +750,7 @@ void SingleThreadedDatabase::walCheckpointFull(const SourceLocation &location)
     endSharedRead();
     if (!mayWriteBack())
         return;
-    try {
-        backend().walCheckpointFull(location.orHere());
-    } catch (const StatementIsBusy &) {
-        // Stopped by another connection's read, it wrote the older part of
-        // the log all the same.
-    }
-    afterWriteBack();
+    writeBackLog(location.orHere());
 }
 
 } // namespace Sqlite

@@ -200,6 +200,8 @@ private:
     class TransactionStatements;
 
     static int busyHandlerCallback(void *database, int retryCount) noexcept;
+    // The busy timeout, or else the busy handler, on the connection.
+    void installBusyWait(sqlite3 *connection) noexcept;
     TransactionStatements &transactionStatements(const SourceLocation &location);
     void prepareTransactionStatements();
     void destroyTransactionStatements() noexcept;
@@ -221,7 +223,10 @@ protected:
     // False once the file was replaced behind the connection: a checkpoint
     // would write the old content's pages into the new one.
     bool mayWriteBack();
-    void afterWriteBack() noexcept { rememberFileState(); }
+    // Writes the log back into the file and notes the file as the program's
+    // own, also when another connection's read stopped it halfway: it has
+    // written the older part of the log all the same. Busy is not thrown.
+    void writeBackLog(const SourceLocation &location);
 
 private:
     SqliteDatabaseBackend m_backend;

@@ -149,10 +149,7 @@ void SqliteDatabaseBackend::open(LockingMode lockingMode, Synchronous synchronou
     closeWithoutException();
     m_connection = connection;
 
-    if (m_database.m_busyTimeout > 0)
-        sqlite3_busy_timeout(m_connection, static_cast<int>(m_database.m_busyTimeout));
-    else
-        sqlite3_busy_handler(m_connection, &BasicDatabase::busyHandlerCallback, &m_database);
+    m_database.installBusyWait(m_connection);
 
     if (!isMemory && lockingMode != LockingMode::Default)
         setPragmaValue("main.locking_mode", lockingMode == LockingMode::Normal ? "normal" : "exclusive", location);

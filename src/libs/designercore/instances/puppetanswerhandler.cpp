@@ -6,7 +6,6 @@
 #include <QDebug>
 
 #include <exception>
-#include <utility>
 
 using namespace QmlPuppetCommunication;
 
@@ -64,12 +63,17 @@ void PuppetAnswerHandler::setStore(DesignerCore::ProjectCacheWriter *store)
             write([&] { m_store->storeInstanceImages(); });
         settleHeld();
     } catch (...) {
-        m_held = false;
-        m_retry.stop();
+        dropHeld();
         m_store = store;
         throw;
     }
     m_store = store;
+}
+
+void PuppetAnswerHandler::dropHeld() noexcept
+{
+    m_held = false;
+    m_retry.stop();
 }
 
 void PuppetAnswerHandler::commitOrHold()
@@ -78,8 +82,7 @@ void PuppetAnswerHandler::commitOrHold()
     try {
         committed = m_store->commitTransactionUnlessBusy();
     } catch (...) {
-        m_held = false;
-        m_retry.stop();
+        dropHeld();
         throw;
     }
     m_held = !committed;
@@ -94,9 +97,9 @@ void PuppetAnswerHandler::commitOrHold()
 // trusted at the next open.
 void PuppetAnswerHandler::settleHeld() noexcept
 {
-    if (!std::exchange(m_held, false))
+    if (!m_held)
         return;
-    m_retry.stop();
+    dropHeld();
     try {
         m_store->commitTransaction();
     } catch (const std::exception &error) {
@@ -136,8 +139,7 @@ void PuppetAnswerHandler::write(Writes &&writes)
     try {
         writes();
     } catch (...) {
-        m_held = false;
-        m_retry.stop();
+        dropHeld();
         m_store->rollbackTransaction();
         throw;
     }
@@ -187,9 +189,10 @@ void PuppetAnswerHandler::imageBatchStarted()
         return;
     closeBatch();
     // A held transaction becomes the pass's.
-    if (!std::exchange(m_held, false))
+    const bool held = m_held;
+    dropHeld();
+    if (!held)
         m_store->beginTransaction();
-    m_retry.stop();
     m_batch = Batch{m_store, false};
 }
 

@@ -48,6 +48,7 @@ private:
     void closeBatch();
     void commitOrHold();
     void settleHeld() noexcept;
+    void dropHeld() noexcept;
 
     struct Batch
     {
