@@ -103,11 +103,18 @@ BasicDatabase::BasicDatabase(const DatabaseSettings &settings, const SourceLocat
     : m_backend(*this)
     , m_busyHandler(defaultBusyHandler)
     , m_creationLocation(location.orHere())
-    , m_busyTimeout(settings.busyTimeout)
-    , m_journalMode(settings.journalMode)
-    , m_openMode(settings.openMode)
-    , m_settingsInitializedLevel(settings.initializedLevel)
-{}
+{
+    takeSettings(settings);
+}
+
+void BasicDatabase::takeSettings(const DatabaseSettings &settings) noexcept
+{
+    m_busyTimeout = settings.busyTimeout;
+    m_journalMode = settings.journalMode;
+    m_openMode = settings.openMode;
+    m_settingsInitializedLevel = settings.initializedLevel;
+    m_initializedLevel = 0;
+}
 
 BasicDatabase::~BasicDatabase()
 {
@@ -735,14 +742,26 @@ void Database::walCheckpointFull(const SourceLocation &location)
 SingleThreadedDatabase::SingleThreadedDatabase(const DatabaseSettings &settings, const SourceLocation &location)
     : BasicDatabase(settings, location.orHere())
 {
+    openLocked(settings, SourceLocation::current());
+}
+
+void SingleThreadedDatabase::openLocked(const DatabaseSettings &settings, const SourceLocation &location)
+{
     m_locked = true;
     try {
-        openDatabase(settings, SourceLocation::current());
+        openDatabase(settings, location);
     } catch (...) {
         m_locked = false;
         throw;
     }
     m_locked = false;
+}
+
+void SingleThreadedDatabase::reopen(const DatabaseSettings &settings, const SourceLocation &location)
+{
+    close(location.orHere());
+    takeSettings(settings);
+    openLocked(settings, location.orHere());
 }
 
 void SingleThreadedDatabase::walCheckpointFull(const SourceLocation &location)

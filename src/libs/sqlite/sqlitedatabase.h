@@ -191,6 +191,8 @@ public:
 protected:
     BasicDatabase(const DatabaseSettings &settings, const SourceLocation &location);
 
+    // Takes what the settings say besides the path, as a new connection.
+    void takeSettings(const DatabaseSettings &settings) noexcept;
     // Picks the path, opens, and recreates a broken file when allowed. Runs
     // with the lock held, because opening prepares statements.
     void openDatabase(const DatabaseSettings &settings, const SourceLocation &location);
@@ -287,12 +289,18 @@ class SingleThreadedDatabase final : public BasicDatabase
 public:
     explicit SingleThreadedDatabase(const DatabaseSettings &settings, const SourceLocation &location = {});
 
+    // Closes the connection and opens the one the settings describe, as a
+    // new database would: whatever was prepared on the old one must be gone.
+    void reopen(const DatabaseSettings &settings, const SourceLocation &location = {});
+
     void lock() override { m_locked = true; }
     void unlock() override { m_locked = false; }
     bool isLocked() const override { return m_locked; }
     void walCheckpointFull(const SourceLocation &location = {}) override;
 
 private:
+    void openLocked(const DatabaseSettings &settings, const SourceLocation &location);
+
     bool m_locked = false;
 };
 

@@ -810,17 +810,22 @@ void AcpAgentEngine::onPermissionRequest(const QString &requestId, const AcpPerm
 void AcpAgentEngine::onMcpServersReported(const QString &sessionId, const QList<AcpServerStatus> &servers)
 {
     // The report usually comes before the session's own answer.
-    m_serverReports.insert(sessionId, servers);
+    const auto sameSession = [&](const auto &report) { return report.first == sessionId; };
+    m_serverReports.removeIf(sameSession);
+    if (m_serverReports.size() >= keptServerReports)
+        m_serverReports.removeFirst();
+    m_serverReports.append({sessionId, servers});
     if (!sessionId.isEmpty() && sessionId == m_sessionId)
         checkServerReport(sessionId);
 }
 
 void AcpAgentEngine::checkServerReport(const QString &sessionId)
 {
-    const auto report = m_serverReports.constFind(sessionId);
+    const auto sameSession = [&](const auto &report) { return report.first == sessionId; };
+    const auto report = std::ranges::find_if(m_serverReports, sameSession);
     if (report == m_serverReports.cend() || m_ownServerName.isEmpty() || m_judgedServerReports.contains(sessionId))
         return;
-    for (const AcpServerStatus &server : *report) {
+    for (const AcpServerStatus &server : report->second) {
         if (server.name != m_ownServerName)
             continue;
         m_judgedServerReports.insert(sessionId);
@@ -833,7 +838,7 @@ void AcpAgentEngine::checkServerReport(const QString &sessionId)
                  .arg(server.name, server.status)});
         break;
     }
-    m_serverReports.remove(sessionId);
+    m_serverReports.removeIf(sameSession);
 }
 
 // Turns.

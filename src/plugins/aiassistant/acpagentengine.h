@@ -207,8 +207,10 @@ private:
     quint64 m_questionCounter = 0;
 
     // Start-up reports of the sessions' tool servers, kept until the
-    // session they name is open; each session is judged once.
-    QHash<QString, QList<AcpServerStatus>> m_serverReports;
+    // session they name is open; each session is judged once. Only the
+    // latest few are kept: an agent may name sessions that never open.
+    static constexpr qsizetype keptServerReports = 8;
+    QList<std::pair<QString, QList<AcpServerStatus>>> m_serverReports;
     QSet<QString> m_judgedServerReports;
 };
 

@@ -68,25 +68,6 @@ Sqlite::DatabaseSettings projectDatabaseSettings(const std::string &path, bool r
     return settings;
 }
 
-// Whether another program holds a lock on the cache file that keeps its
-// writer out: a read of its own is enough.
-bool heldByAnotherProgram(const std::filesystem::path &cache)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(cache, error))
-        return false;
-    sqlite3 *connection = nullptr;
-    int result = sqlite3_open_v2(cache.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-    if (result == SQLITE_OK) {
-        sqlite3_exec(connection, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
-        result = sqlite3_exec(connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        if (result == SQLITE_OK)
-            sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(connection);
-    return (result & 0xFF) == SQLITE_BUSY;
-}
-
 Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
                                                const ProjectActivationContext &context,
                                                bool projectFileExisted)
@@ -95,15 +76,8 @@ Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
     settings.journalMode = Sqlite::JournalMode::Memory;
     settings.lockingMode = Sqlite::LockingMode::Normal;
     settings.synchronous = Sqlite::Synchronous::Off;
-    std::optional<std::filesystem::path> path = projectCacheDatabasePath(context.cacheFolder, projectPath,
-                                                                         projectFileExisted);
-    // The cache is disposable: one that another program holds is left to it,
-    // and the project is drawn anew without one.
-    if (path && heldByAnotherProgram(*path)) {
-        qCWarning(resourcesLog) << "Another program is using the project's cache; it is drawn without it:"
-                                << path->c_str();
-        path.reset();
-    }
+    const std::optional<std::filesystem::path> path = projectCacheDatabasePath(context.cacheFolder, projectPath,
+                                                                               projectFileExisted);
     if (path) {
         settings.path = Utils::InlinePathString(path->string());
         // The cache is disposable: a broken file is replaced. Looking at a
@@ -351,10 +325,23 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         m_cacheDatabase.backend().setPragmaValue("main.mmap_size", "0");
         m_cacheDatabase.backend().execute("PRAGMA main.cache_size=-8192");
     }
-    {
+    const auto initializeCache = [this] {
         Sqlite::ExclusiveTransaction transaction{m_cacheDatabase};
         ProjectCacheStorage::initializeTables(m_cacheDatabase);
         transaction.commit();
+    };
+    // The cache is disposable: one that another program holds (a viewer of
+    // SQLite files, a backup) is left to it, and the project is drawn anew
+    // in a cache of memory. The first write is the look, so that no moment
+    // lies between the look and the use.
+    if (!m_cacheStorage.unlessBusy(initializeCache)) {
+        qCWarning(resourcesLog) << "Another program is using the project's cache; it is drawn without it:"
+                                << m_cacheDatabase.databaseFilePath().toStdString().c_str();
+        m_cacheSettings.path = {};
+        m_cacheSettings.recreateWhenCorrupt = false;
+        m_cacheSettings.earlierCheck = {};
+        m_cacheDatabase.reopen(m_cacheSettings);
+        initializeCache();
     }
     m_cacheStorage.createData();
     if (cacheOutlivesTheRun())

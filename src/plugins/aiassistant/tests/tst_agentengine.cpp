@@ -263,9 +263,14 @@ TEST_F(AgentEngineTest, AStoredSessionIsRestoredAheadOfTheQuestion)
     EXPECT_TRUE(received().contains("session/load"));
 }
 
-TEST_F(AgentEngineTest, DesignToolsThatFailedToConnectAddOneConnectionRow)
+// Also when the agent first reported tool servers of many sessions it never
+// opens, of which the engine keeps only the latest few.
+class FailedDesignTools : public AgentEngineTest, public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(FailedDesignTools, AddOneConnectionRow)
 {
-    mode = "mcp-failed";
+    mode = GetParam();
     engine->prepare();
     ASSERT_TRUE(idle());
     ask("hello");
@@ -278,6 +283,8 @@ TEST_F(AgentEngineTest, DesignToolsThatFailedToConnectAddOneConnectionRow)
     EXPECT_TRUE(connections.first().contains("Orvex MCP Server"));
     EXPECT_TRUE(connections.first().contains("failed"));
 }
+
+INSTANTIATE_TEST_SUITE_P(AgentEngineTest, FailedDesignTools, ::testing::Values("mcp-failed", "mcp-failed-after-others"));
 
 TEST_F(AgentEngineTest, NoAgentProcessOutlivesTheAssistant)
 {

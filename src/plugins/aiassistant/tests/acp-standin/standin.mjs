@@ -8,7 +8,8 @@
 // "session/new" with error -32000. The first word of a prompt picks what it
 // does in that turn (see prompt() below); "stream" waits for the file named
 // by --release between its two chunks. "mcp-failed" reports the tool
-// servers of a new session as failed. "models" offers primary models, grouped
+// servers of a new session as failed; "mcp-failed-after-others" first
+// reports them for 20,000 sessions it never opens. "models" offers primary models, grouped
 // ones and one named by --model-name and four efforts, applies a chosen
 // model or effort and refuses the value "refuse" of either. The text of ACP_STANDIN_MARKER goes
 // into an answer, an error message, a permission title and its standard error.
@@ -328,13 +329,23 @@ const app = agent({ name: "acp-standin" })
             throw new RequestError(-32000, "Sign in first " + marker);
         const sessionId = "session-" + ++sessions;
         sessionServers.set(sessionId, params.mcpServers);
+        const failed = mode === "mcp-failed" || mode === "mcp-failed-after-others";
+        if (mode === "mcp-failed-after-others") {
+            for (let other = 0; other < 20000; ++other) {
+                await client.notify("_claude/sdkMessage", {
+                    sessionId: "never-opened-" + other,
+                    message: { type: "system", subtype: "init",
+                               mcp_servers: params.mcpServers.map(server => ({ name: server.name, status: "failed" })) },
+                });
+            }
+        }
         if (params._meta?.claudeCode?.emitRawSDKMessages) {
             await client.notify("_claude/sdkMessage", {
                 sessionId,
                 message: {
                     type: "system", subtype: "init",
                     mcp_servers: params.mcpServers.map(server =>
-                        ({ name: server.name, status: mode === "mcp-failed" ? "failed" : "connected" })),
+                        ({ name: server.name, status: failed ? "failed" : "connected" })),
                 },
             });
         }
