@@ -220,6 +220,8 @@ void BasicDatabase::installBusyWait(sqlite3 *connection) noexcept
 {
     if (m_busyTimeout > 0)
         sqlite3_busy_timeout(connection, static_cast<int>(m_busyTimeout));
+    else if (m_busyTimeout == DatabaseSettings::noBusyWait)
+        sqlite3_busy_handler(connection, nullptr, nullptr);
     else
         sqlite3_busy_handler(connection, &BasicDatabase::busyHandlerCallback, this);
 }

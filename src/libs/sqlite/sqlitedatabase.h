@@ -26,8 +26,10 @@ enum class FileCheck { Intact, Damaged, Unknown };
 struct DatabaseSettings
 {
     Utils::InlinePathString path;
-    // Above 0: SQLite's own busy timeout in milliseconds; otherwise the busy
-    // handler of the database.
+    // Above 0: SQLite's own busy timeout in milliseconds; noBusyWait: a lock
+    // another connection holds is not waited for, the step fails as busy at
+    // once; otherwise the busy handler of the database.
+    static constexpr long long noBusyWait = -1;
     long long busyTimeout = 0;
     JournalMode journalMode = JournalMode::Delete;
     OpenMode openMode = OpenMode::ReadWrite;

@@ -32,19 +32,12 @@ std::unique_ptr<Sqlite::Database> openFile(const std::filesystem::path &folder)
     Sqlite::makeDatabaseFilesPrivate(path);
     settings.path = Utils::InlinePathString(path);
     settings.journalMode = Sqlite::JournalMode::Wal;
-    settings.busyTimeout = 1000;
+    // The connection keeps its lock from the first read to the close, so
+    // only the open and the set-up can meet another program's: one that
+    // reads the file (a backup) would hold up the start, which goes on
+    // with the thumbnails in memory at once instead.
+    settings.busyTimeout = Sqlite::DatabaseSettings::noBusyWait;
     return std::make_unique<Sqlite::Database>(settings);
-}
-
-// Another process holding the database delays the set-up instead of failing it.
-std::unique_ptr<DesignerCore::ImageCacheStorage> makeStorage(Sqlite::Database &database)
-{
-    for (;;) {
-        try {
-            return std::make_unique<DesignerCore::ImageCacheStorage>(database);
-        } catch (const Sqlite::StatementIsBusy &) {
-        }
-    }
 }
 
 } // namespace
@@ -62,7 +55,7 @@ ThumbnailResources::ThumbnailResources(const std::filesystem::path &folder)
             // program: the thumbnails are only a cache.
             try {
                 m_database = openFile(folder);
-                m_storage = makeStorage(*m_database);
+                m_storage = std::make_unique<DesignerCore::ImageCacheStorage>(*m_database);
             } catch (const std::exception &exception) {
                 qCWarning(thumbnailsLog) << "Cannot use the thumbnail database in" << folder.c_str() << ":"
                                          << exception.what() << "- thumbnails are kept for this run only";
@@ -73,7 +66,7 @@ ThumbnailResources::ThumbnailResources(const std::filesystem::path &folder)
     }
     if (!m_database) {
         m_database = openInMemory();
-        m_storage = makeStorage(*m_database);
+        m_storage = std::make_unique<DesignerCore::ImageCacheStorage>(*m_database);
     }
     m_imageCache = std::make_unique<DesignerCore::ImageCacheQueue>(*m_storage);
 }

@@ -9,6 +9,7 @@
 
 #include <testsupport/fifo.h>
 #include <testsupport/files.h>
+#include <testsupport/lastresort.h>
 
 #include <sqlite/sqlitebackup.h>
 
@@ -287,7 +288,8 @@ TEST_F(DatabaseTest, CheckpointIsSkippedWhileAnotherConnectionReads)
 // at once, whether the database waits through its handler or through a busy
 // timeout (ten minutes here: a wait would outlast the test), and a
 // checkpoint another connection's read holds back is skipped at once. The
-// handler is asked again afterwards.
+// handler is asked again afterwards. A database set never to wait fails so
+// at every step.
 TEST_F(DatabaseTest, WithoutTheBusyWaitALockOfAnotherConnectionFailsTheStepAtOnce)
 {
     const std::string path = filePath("nowait.db");
@@ -304,10 +306,23 @@ TEST_F(DatabaseTest, WithoutTheBusyWaitALockOfAnotherConnectionFailsTheStepAtOnc
     settings.busyTimeout = 600000;
     Database timed(settings);
 
+    settings.busyTimeout = DatabaseSettings::noBusyWait;
+    Database never(settings);
+    never.setBusyHandler([&](int) {
+        ++asked;
+        return true;
+    });
+
     first.immediateBegin();
-    for (Database *database : {&handled, &timed}) {
+    for (Database *database : {&handled, &timed, &never}) {
         WriteStatement<0> insert("INSERT INTO t VALUES(2)", *database);
         EXPECT_THROW(database->withoutBusyWait([&] { insert.write(); }), StatementIsBusy);
+    }
+    {
+        // A wait ends when the lock is let go after a minute, failing the test.
+        TestSupport::LastResort letGo([&] { first.rollback(); });
+        EXPECT_THROW(WriteStatement<0>("INSERT INTO t VALUES(2)", never).write(), StatementIsBusy);
+        ASSERT_FALSE(letGo.done());
     }
     EXPECT_EQ(asked, 0);
     WriteStatement<0> insert("INSERT INTO t VALUES(2)", handled);

@@ -125,22 +125,31 @@ TEST_F(ThumbnailsTest, AnUnreadableThumbnailFileFallsBackToMemory)
 }
 
 // The thumbnails are only a cache: another program holding their file
-// locked must not hold up the start. Unless the set-up gave up first, the
-// lock is let go after a minute, and the test fails.
+// locked, writing or only reading it (a backup), must not hold up the start.
+// Unless the set-up gave up first, the lock is let go after a minute, and the
+// test fails.
 TEST_F(ThumbnailsTest, AFileAnotherProgramKeepsLockedFallsBackToMemory)
 {
-    for (const char *journal : {"DELETE", "WAL"}) {
+    for (const char *journal : {"DELETE", "WAL", "WAL, read"}) {
         SCOPED_TRACE(journal);
         std::filesystem::remove_all(folder());
         { ThumbnailResources first(folder()); }
+        const bool reads = std::string_view(journal) == "WAL, read";
         Sqlite::DatabaseSettings settings;
         settings.path = Utils::InlinePathString((folder() / "projectThumbnails.db").generic_string());
-        settings.journalMode = std::string_view(journal) == "WAL" ? Sqlite::JournalMode::Wal
-                                                                 : Sqlite::JournalMode::Delete;
+        settings.journalMode = std::string_view(journal) == "DELETE" ? Sqlite::JournalMode::Delete
+                                                                     : Sqlite::JournalMode::Wal;
+        // As another program's connection takes and gives back its locks.
+        settings.lockingMode = reads ? Sqlite::LockingMode::Normal : Sqlite::LockingMode::Default;
         Sqlite::Database other(settings);
-        other.execute("DROP TABLE images");
-        other.execute("BEGIN EXCLUSIVE");
-        other.execute("CREATE TABLE held(x)");
+        if (reads) {
+            other.execute("BEGIN");
+            EXPECT_EQ(Sqlite::ReadStatement<1>("SELECT count(*) FROM images", other).value<int>(), 0);
+        } else {
+            other.execute("DROP TABLE images");
+            other.execute("BEGIN EXCLUSIVE");
+            other.execute("CREATE TABLE held(x)");
+        }
         TestSupport::LastResort letGo([&] { other.execute("ROLLBACK"); });
 
         ThumbnailResources resources(folder());
@@ -175,3 +184,4 @@ TEST_F(ThumbnailsTest, TimeStampOfAMissingFileIsTheLargestValue)
 }
 
 } // namespace
+
