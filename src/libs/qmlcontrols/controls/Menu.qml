@@ -1,3 +1,4 @@
+import QtQml.Models
 import QtQuick
 import QtQuick.Templates as T
 import ZizIdozivez.Controls as Controls
@@ -35,6 +36,13 @@ T.Menu {
         }
     }
     property alias styleCascade: _style
+    // A menu of a model's rows alone (a file's pages, the projects folder's
+    // files), set by MenuEntries: its list makes only the entries it shows.
+    // The entries a menu holds itself are all made, one by one, each placed
+    // among all the others, which for thousands of rows took seconds.
+    property var _entries: null
+    property Component _entryDelegate: null
+    readonly property bool _listsEntries: control._entryDelegate !== null
 
     // Changing the implicit height there and back makes the popup lay
     // itself out with a new cap even when the capped height is unchanged.
@@ -89,12 +97,31 @@ T.Menu {
     margins: 0
 
     onAboutToShow: {
+        if (control._listsEntries)
+            _list.currentIndex = -1
         if (control.parent) {
             control._maximumHeight = Math.min(control.parent.Screen.height,
                                               control.parent.Screen.desktopAvailableHeight) - 100
             control.forceRelayout()
         }
         control.alignSubMenu()
+    }
+
+    // The list makes its rows only once it has a height: the menu is as tall
+    // as so many entries of the one height all of them have.
+    property Loader _entryMeasure: Loader {
+        active: control._listsEntries
+        sourceComponent: Controls.MenuItem {
+            text: "X"
+        }
+    }
+
+    // Opened by the right arrow key from its entry in the menu above, a
+    // submenu takes its first entry, as Qt's menus do with their own.
+    onOpened: {
+        const entry = control._parentMenuItem ?? control.parent
+        if (control._listsEntries && entry instanceof T.MenuItem && !entry.hovered && _list.count > 0)
+            _list.currentIndex = 0
     }
 
     onClosed: {
@@ -123,13 +150,77 @@ T.Menu {
     delegate: Controls.MenuItem {}
 
     contentItem: ListView {
-        model: control.contentModel
-        currentIndex: control.currentIndex
-        implicitHeight: contentHeight
+        id: _list
+
+        readonly property T.Menu menu: control
+        readonly property bool listsEntries: control._listsEntries
+        property real widestEntry: 0
+
+        function widen(width: real) {
+            _list.widestEntry = Math.max(_list.widestEntry, width)
+        }
+
+        function step(by: int) {
+            if (_list.count === 0)
+                return
+            _list.currentIndex = Math.max(0, Math.min(_list.count - 1, _list.currentIndex + by))
+            _list.positionViewAtIndex(_list.currentIndex, ListView.Contain)
+        }
+
+        model: control._listsEntries ? _entriesModel : control.contentModel
+        currentIndex: control._listsEntries ? -1 : control.currentIndex
+        focus: control._listsEntries
+        keyNavigationEnabled: false
+        onModelChanged: _list.widestEntry = 0
+        implicitHeight: {
+            if (!control._listsEntries)
+                return _list.contentHeight
+            const entry = control._entryMeasure.item ? control._entryMeasure.item.implicitHeight : 0
+            // The list's own count follows only once it lays the rows out.
+            const count = _entriesModel.count
+            // No taller than a screen, which the menu is kept within anyway:
+            // the list makes every row its height reaches.
+            const screen = _list.Screen.height > 0 ? _list.Screen.height : 2000
+            return Math.min(screen, count * entry + Math.max(0, count - 1) * _list.spacing)
+        }
         spacing: _style.spacing.value
         clip: true
         interactive: Window.window !== null
                      && contentHeight + control.topPadding + control.bottomPadding > control.height
+
+        // The keys the menu gives its own entries.
+        Keys.enabled: control._listsEntries
+        Keys.onPressed: event => {
+            switch (event.key) {
+            case Qt.Key_Down:
+                _list.step(1)
+                break
+            case Qt.Key_Up:
+                _list.step(_list.currentIndex < 0 ? _list.count : -1)
+                break
+            case Qt.Key_Home:
+                _list.step(-_list.count)
+                break
+            case Qt.Key_End:
+                _list.step(_list.count)
+                break
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+            case Qt.Key_Space:
+                if (!_list.currentItem)
+                    return
+                _list.currentItem.triggered()
+                break
+            case Qt.Key_Left:
+                if (!((control._parentMenuItem ?? control.parent) instanceof T.MenuItem))
+                    return
+                control.close()
+                break
+            default:
+                return
+            }
+            event.accepted = true
+        }
 
         ScrollBar.vertical: Controls.ScrollBar {
             id: scrollBar
@@ -137,6 +228,20 @@ T.Menu {
             styles: [Controls.ScrollBarStyle.floating, Controls.ScrollBarStyle.small]
             policy: scrollBar.isNeeded ? T.ScrollBar.AlwaysOn : T.ScrollBar.AlwaysOff
         }
+    }
+
+    DelegateModel {
+        id: _entriesModel
+
+        model: control._entries
+        delegate: control._entryDelegate
+    }
+
+    Binding {
+        target: _list
+        property: "implicitWidth"
+        value: _list.widestEntry
+        when: control._listsEntries
     }
 
     background: Rectangle {

@@ -20,9 +20,28 @@ Instantiator {
         return entry instanceof T.MenuItem ? entry : null
     }
 
-    model: root.showing ? root.entries : null
+    // A menu of the entries alone lists them as a list view does, making
+    // only those it shows.
+    property bool only: false
+
+    model: root.showing && !root.only ? root.entries : null
     onObjectAdded: (index, object) => root.menu.insertItem(index, object)
     onObjectRemoved: (index, object) => root.menu.removeItem(object)
+
+    readonly property list<QtObject> _listing: [
+        Binding {
+            target: root.menu
+            property: "_entries"
+            value: root.showing ? root.entries : null
+            when: root.only
+        },
+        Binding {
+            target: root.menu
+            property: "_entryDelegate"
+            value: root.delegate
+            when: root.only
+        }
+    ]
 
     readonly property list<QtObject> _watches: [
         Connections {
@@ -37,8 +56,9 @@ Instantiator {
         Connections {
             target: root._entry
 
+            // A menu of the entries alone takes its first entry itself.
             function onHighlightedChanged() {
-                if (root._entry.highlighted)
+                if (root._entry.highlighted && !root.only)
                     root.showing = true
             }
         },

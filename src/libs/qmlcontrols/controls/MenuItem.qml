@@ -26,6 +26,10 @@ T.MenuItem {
     property alias leadingIconRotation: leadingIcon.rotation
     property alias trailingText: trailing.text
     property alias styleCascade: _style
+    // Set when the entry is one of the rows a menu's list makes (Menu's
+    // _entries), which the menu neither sizes, highlights nor closes on.
+    readonly property ListView _entriesView: control.ListView.view && control.ListView.view.listsEntries
+                                              ? control.ListView.view : null
 
     implicitWidth: !control.visible ? 0 : Math.max(implicitBackgroundWidth + leftInset + rightInset,
                                                    implicitContentWidth + leftPadding + rightPadding)
@@ -38,6 +42,36 @@ T.MenuItem {
     rightPadding: _style.padding.right + (trailing.visible ? trailing.width + control.spacing : 0)
                   + (control.arrow && control.arrow.visible ? control.arrow.width + control.spacing : 0)
     spacing: _style.spacing.value
+
+    // The view is known at the completion or after it, as the list makes
+    // the entry.
+    function _takeEntriesView() {
+        if (!control._entriesView)
+            return
+        // The hover a menu gives the entries it holds.
+        control.hoverEnabled = true
+        control.width = Qt.binding(() => control._entriesView ? control._entriesView.width : control.implicitWidth)
+        control.highlighted = Qt.binding(() => control.ListView.isCurrentItem)
+        control._entriesView.widen(control.implicitWidth)
+    }
+    Component.onCompleted: control._takeEntriesView()
+    on_EntriesViewChanged: control._takeEntriesView()
+    onImplicitWidthChanged: {
+        if (control._entriesView)
+            control._entriesView.widen(control.implicitWidth)
+    }
+    onHoveredChanged: {
+        if (control.hovered && control._entriesView)
+            control._entriesView.currentIndex = control._entriesView.indexAt(control.x + 1, control.y + 1)
+    }
+    // After the entry's own handler, which reads the row the menu's close
+    // takes away.
+    onTriggered: {
+        if (!control._entriesView)
+            return
+        const menu = control._entriesView.menu
+        Qt.callLater(() => menu.dismiss())
+    }
 
     Controls.StyleCascade {
         id: _style

@@ -38,6 +38,7 @@ Controls.Menu {
         Controls.MenuEntries {
             menu: openProjectMenu
             entries: root.projectsModel
+            only: true
 
             delegate: Controls.MenuItem {
                 id: projectItem

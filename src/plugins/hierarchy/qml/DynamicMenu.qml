@@ -16,6 +16,7 @@ Controls.Menu {
     Controls.MenuEntries {
         menu: root
         entries: root.model
+        only: true
 
         delegate: Controls.MenuItem {
             required property int index

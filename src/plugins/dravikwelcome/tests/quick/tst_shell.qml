@@ -189,14 +189,17 @@ Item {
             projects.append({ projectName: "Later", projectIndex: 4 })
             projects.append({ projectName: "Earlier", projectIndex: 1 })
             verify(open.enabled)
-            // The entries are made while the menu shows.
-            compare(open.count, 0)
+            // The menu's list makes the entries it shows while the menu shows.
+            const list = open.contentItem
+            compare(list.count, 0)
             menu.open()
             open.open()
-            tryCompare(open, "count", 2)
-            compare(open.itemAt(0).text, "Later")
-            open.itemAt(0).triggered()
+            tryCompare(list, "count", 2)
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            compare(list.itemAtIndex(0).text, "Later")
+            list.itemAtIndex(0).triggered()
             compare(projectsListModel.calls, ["open 4"])
+            tryCompare(menu, "visible", false)
         }
 
         function test_shareUsageDataShowsTheConsent() {

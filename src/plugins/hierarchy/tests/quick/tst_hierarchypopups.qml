@@ -163,46 +163,76 @@ Item {
             compare(menu.title, "Move to page")
             compare(menu.enabled, data.enabled)
             menu.open()
-            compare(menu.count, data.empty ? 0 : 2)
-            if (!data.empty) {
-                compare(menu.itemAt(1).text, "beta")
-                menu.itemAt(1).triggered()
+            const list = menu.contentItem
+            tryCompare(list, "count", data.empty ? 0 : 2)
+            if (!data.empty && !data.enabled) {
+                tryVerify(() => list.itemAtIndex(1) !== null)
+                list.itemAtIndex(1).triggered()
                 compare(model.acted, [1])
+            } else if (!data.empty) {
+                tryVerify(() => list.itemAtIndex(1) !== null)
+                compare(list.itemAtIndex(1).text, "beta")
+                // The entry under the pointer is the highlighted one, and a
+                // click takes it and closes the menu.
+                mouseMove(list.itemAtIndex(0), 10, 5)
+                tryCompare(list, "currentIndex", 0)
+                verify(list.itemAtIndex(0).highlighted)
+                verify(!list.itemAtIndex(1).highlighted)
+                mouseClick(list.itemAtIndex(1), 10, 5)
+                compare(model.acted, [1])
+                tryCompare(menu, "visible", false)
             }
         }
 
         // The model is filled again at each change of the selection, and a
         // file may hold thousands of pages: a closed menu makes no entry
-        // (they took seconds at each click), an open one shows the rows and
-        // follows their changes, and a closed one lets them go.
+        // (they took seconds at each click), an open one lists the rows,
+        // making those it shows (each entry the menu held itself took a
+        // third of a millisecond, and the menu placed each among all the
+        // others, which held the program for seconds at thousands of rows),
+        // and follows their changes, and a closed one lets them go.
         function test_dynamicMenuMakesItsEntriesWhileItShows() {
             const model = createTemporaryObject(modelComponent, testCase)
             const menu = createTemporaryObject(dynamicMenuComponent, stage, { model: model })
-            for (let i = 0; i < 100; ++i)
+            const list = menu.contentItem
+            for (let i = 0; i < 5000; ++i)
                 model.append({ name: "Page " + i })
-            compare(menu.count, 0)
+            compare(list.count, 0)
             menu.open()
-            compare(menu.count, 102)
-            compare(menu.itemAt(101).text, "Page 99")
+            tryCompare(list, "count", 5002)
+            verify(list.contentItem.children.length < 200, list.contentItem.children.length)
+            // As tall as all its rows, within its cap.
+            verify(menu.height > 100, menu.height)
+            list.positionViewAtEnd()
+            tryVerify(() => list.itemAtIndex(5001) !== null)
+            compare(list.itemAtIndex(5001).text, "Page 4999")
+            verify(list.contentItem.children.length < 200, list.contentItem.children.length)
             model.remove(0)
-            compare(menu.count, 101)
-            compare(menu.itemAt(0).text, "beta")
+            tryCompare(list, "count", 5001)
+            list.positionViewAtBeginning()
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).text === "beta")
             menu.close()
-            tryCompare(menu, "count", 0)
+            tryCompare(list, "count", 0)
             model.clear()
             model.append({ name: "Gamma" })
             menu.open()
-            compare(menu.count, 1)
-            compare(menu.itemAt(0).text, "Gamma")
-            menu.itemAt(0).triggered()
+            tryCompare(list, "count", 1)
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            compare(list.itemAtIndex(0).text, "Gamma")
+            list.itemAtIndex(0).triggered()
             compare(model.acted, [0])
+            tryCompare(menu, "visible", false)
         }
 
-        // The entries are made from when the menu's own entry in the layers'
-        // menu is reached: opened by the right arrow key, the menu takes its
-        // first entry, as Qt's menus do, and the keys go on from there.
+        // The entries are made once the menu shows, those it shows: opened
+        // by the right arrow key, the menu takes its first entry, as Qt's
+        // menus do, and the keys go on from there. Made from when the menu's
+        // entry in the layers' menu was reached, before the menu had its
+        // height, the list made every one of thousands of rows.
         function test_aMoveMenuOpenedByAKeyTakesItsFirstEntry() {
             const pages = createTemporaryObject(modelComponent, testCase)
+            for (let i = 0; i < 5000; ++i)
+                pages.append({ name: "Page " + i })
             const popups = createTemporaryObject(popupsComponent, stage, {
                 moveToPageModel: pages,
                 moveToGroupModel: createTemporaryObject(emptyModelComponent, testCase)
@@ -216,17 +246,38 @@ Item {
                     move = i
             }
             const sub = menu.menuAt(move)
-            compare(sub.count, 0)
+            const list = sub.contentItem
             menu.currentIndex = move
+            // Its entry reached, the menu is still closed, with no rows.
+            list.forceLayout()
+            compare(list.count, 0)
+            verify(list.contentItem.children.length < 200, list.contentItem.children.length)
             keyClick(Qt.Key_Right)
             tryCompare(sub, "opened", true, 5000)
-            compare(sub.count, 2)
-            compare(sub.currentIndex, 0)
+            tryCompare(list, "count", 5002)
+            compare(list.currentIndex, 0)
+            verify(list.contentItem.children.length < 200, list.contentItem.children.length)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(list.currentIndex, 2)
+            verify(list.itemAtIndex(2).highlighted)
+            verify(!list.itemAtIndex(0).highlighted)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(list.currentIndex, 0)
+            // Left goes back to the layers' menu, and Right comes again.
+            keyClick(Qt.Key_Left)
+            tryCompare(sub, "visible", false, 5000)
+            verify(menu.visible)
+            keyClick(Qt.Key_Right)
+            tryCompare(sub, "opened", true, 5000)
+            compare(list.currentIndex, 0)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(pages.acted, [1])
             tryCompare(menu, "visible", false, 5000)
-            compare(sub.count, 0)
+            compare(list.count, 0)
         }
 
         // A frame or page a file names with a megabyte and a line break: its
@@ -236,8 +287,10 @@ Item {
             model.append({ name: "Top\n" + "x".repeat(1 << 20) })
             const menu = createTemporaryObject(dynamicMenuComponent, stage, { model: model })
             menu.open()
-            compare(menu.count, 3)
-            compare(menu.itemAt(2).contentItem.text, "Top " + "x".repeat(1020) + "\u2026")
+            const list = menu.contentItem
+            tryCompare(list, "count", 3)
+            tryVerify(() => list.itemAtIndex(2) !== null)
+            compare(list.itemAtIndex(2).contentItem.text, "Top " + "x".repeat(1020) + "\u2026")
         }
 
         function test_bothMenusOpenByIdInWindowsOfTheirOwn() {

@@ -2618,11 +2618,13 @@ namespace {
 
 // A file of many pages: the layers' menu lists the other pages to move the
 // selection to, and filled that list again, entry by entry, at each change
-// of the selection, seconds for each click with a few thousand pages.
+// of the selection, seconds for each click with a few thousand pages; the
+// menu then made an entry for each page when it opened, and took each away
+// when it closed, for seconds more, growing faster than the pages.
 class ManyPagesDoor : public AgentDoor
 {
 protected:
-    static constexpr int Pages = 3000;
+    static constexpr int Pages = 10000;
 
     void fillProject(ProjectModel &model, ProjectStorage &) override
     {
