@@ -63,6 +63,8 @@ std::shared_future<FileCheck> checkFileLater(const std::string &path)
         }
         if ((result & 0xff) == SQLITE_NOTADB || (result & 0xff) == SQLITE_CORRUPT)
             check = FileCheck::Damaged;
+        else if ((result & 0xff) == SQLITE_BUSY)
+            check = FileCheck::Busy;
         sqlite3_close_v2(connection);
         return check;
     });
@@ -140,6 +142,10 @@ void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceL
     const FileCheck earlier = settings.recreateWhenCorrupt && settings.earlierCheck.valid()
                                   ? settings.earlierCheck.get()
                                   : FileCheck::Unknown;
+    if (settings.memoryWhenBusy && earlier == FileCheck::Busy) {
+        openInMemory(settings, location);
+        return;
+    }
     bool intact = false;
     try {
         m_backend.open(settings.lockingMode, settings.synchronous, location);
@@ -155,6 +161,12 @@ void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceL
     } catch (const DatabaseIsCorrupt &) {
         if (!settings.recreateWhenCorrupt)
             throw;
+    } catch (const StatementIsBusy &) {
+        if (!settings.memoryWhenBusy)
+            throw;
+        m_backend.close(location);
+        openInMemory(settings, location);
+        return;
     }
 
     if (intact)
@@ -162,6 +174,13 @@ void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceL
 
     m_backend.close(location);
     deleteDatabaseFiles();
+    m_initializedLevel = 0;
+    m_backend.open(settings.lockingMode, settings.synchronous, location);
+}
+
+void BasicDatabase::openInMemory(const DatabaseSettings &settings, const SourceLocation &location)
+{
+    m_path = Utils::InlinePathString(":memory:");
     m_initializedLevel = 0;
     m_backend.open(settings.lockingMode, settings.synchronous, location);
 }

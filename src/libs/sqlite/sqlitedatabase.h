@@ -21,7 +21,8 @@ class FileChangeWatch;
 
 // What a look at a whole file found: no damage (a missing file has none),
 // damage, or nothing known as the file could not be read.
-enum class FileCheck { Intact, Damaged, Unknown };
+// Busy: another connection holds the file locked.
+enum class FileCheck { Intact, Damaged, Unknown, Busy };
 
 struct DatabaseSettings
 {
@@ -42,6 +43,10 @@ struct DatabaseSettings
     std::shared_future<FileCheck> earlierCheck;
     // The initialized level the database gets when its file existed before.
     int initializedLevel = 1;
+    // A file another connection holds locked at the opening (the earlier
+    // look found it so, or the opening's reads met it) is left to it: the
+    // database opens in memory instead, as one without a path.
+    bool memoryWhenBusy = false;
 };
 
 // Looks at the whole file as the open of a database that is recreated when
@@ -198,6 +203,7 @@ protected:
     // Picks the path, opens, and recreates a broken file when allowed. Runs
     // with the lock held, because opening prepares statements.
     void openDatabase(const DatabaseSettings &settings, const SourceLocation &location);
+    void openInMemory(const DatabaseSettings &settings, const SourceLocation &location);
 
 private:
     friend class SqliteDatabaseBackend;

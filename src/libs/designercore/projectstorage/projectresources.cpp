@@ -84,6 +84,11 @@ Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
         // large one takes a third of a second, done meanwhile.
         settings.recreateWhenCorrupt = true;
         settings.earlierCheck = Sqlite::checkFileLater(path->string());
+        // And one another program holds (a viewer of SQLite files, a
+        // backup) is left to it: the project is drawn anew in a cache of
+        // memory. A lock the look missed is waited for a while, not for ever.
+        settings.memoryWhenBusy = true;
+        settings.busyTimeout = ProjectCacheStorage::busyWaitMilliseconds;
     }
     return settings;
 }
@@ -330,17 +335,22 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         ProjectCacheStorage::initializeTables(m_cacheDatabase);
         transaction.commit();
     };
-    // The cache is disposable: one that another program holds (a viewer of
-    // SQLite files, a backup) is left to it, and the project is drawn anew
-    // in a cache of memory. The first write is the look, so that no moment
-    // lies between the look and the use.
-    if (!m_cacheStorage.unlessBusy(initializeCache)) {
+    // Another program's lock, met at the opening or at the first write,
+    // which the opening's look cannot miss: the cache is left to it.
+    const auto leftToAnotherProgram = [this] {
         qCWarning(resourcesLog) << "Another program is using the project's cache; it is drawn without it:"
-                                << m_cacheDatabase.databaseFilePath().toStdString().c_str();
-        m_cacheSettings.path = {};
-        m_cacheSettings.recreateWhenCorrupt = false;
-        m_cacheSettings.earlierCheck = {};
-        m_cacheDatabase.reopen(m_cacheSettings);
+                                << m_cacheSettings.path.toStdString().c_str();
+    };
+    if (!m_cacheSettings.path.empty() && !cacheOutlivesTheRun()) {
+        leftToAnotherProgram();
+        initializeCache();
+    } else if (!m_cacheStorage.unlessBusy(initializeCache)) {
+        leftToAnotherProgram();
+        Sqlite::DatabaseSettings memory = m_cacheSettings;
+        memory.path = {};
+        memory.recreateWhenCorrupt = false;
+        memory.earlierCheck = {};
+        m_cacheDatabase.reopen(memory);
         initializeCache();
     }
     m_cacheStorage.createData();

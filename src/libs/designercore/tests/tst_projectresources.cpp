@@ -18,6 +18,7 @@
 #include <designercore/testsupport/renderedscene.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/files.h>
+#include <testsupport/lastresort.h>
 #include <testsupport/messagecapture.h>
 
 #include <QByteArray>
@@ -2000,6 +2001,35 @@ TEST_F(ProjectResourcesTest, ACacheAnotherProgramReadsHoldsNoOpenSweepOrCloseBac
     sqlite3_close(reader);
 }
 
+// Another program that writes the cache (a viewer of SQLite files, its
+// user's own sqlite3) holds its write lock for as long as it likes: the open
+// leaves the cache to it and draws the project anew in a cache of memory,
+// and the next open, once it let go, takes the file again. The open waited
+// for as long as the other program held on; unless it gave up first, the
+// lock is let go after a minute, and the test fails.
+TEST_F(ProjectResourcesTest, ACacheAnotherProgramWritesIsLeftToItAtTheOpen)
+{
+    auto resources = open(projectPath);
+    const std::string cacheFile = resources->cacheDatabase().databaseFilePath().toStdString();
+    resources.reset();
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(cacheFile.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // As another program's connection takes and gives back its lock.
+    sqlite3_exec(writer, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        TestSupport::LastResort letGo([&] { sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr); });
+        resources = open(projectPath);
+        EXPECT_FALSE(letGo.done()) << "the open waited for the other program";
+    }
+    EXPECT_EQ(resources->cacheDatabase().databaseFilePath().toStringView(), ":memory:");
+    resources.reset();
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    resources = open(projectPath);
+    EXPECT_EQ(resources->cacheDatabase().databaseFilePath().toStringView(), cacheFile);
+}
+
 // The cache holds what was drawn of the project file as the last clean close
 // left it, under the file's path and node ids, which another project shares.
 // Another file put at the path, another project written into it (even with
@@ -2236,3 +2266,4 @@ TEST_F(ProjectResourcesTest, EveryChangeOfTheFileIsRefusedAtTheBeginOrAtTheCommi
         }
     }
 }
+

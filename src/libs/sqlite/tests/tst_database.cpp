@@ -341,6 +341,36 @@ TEST_F(DatabaseTest, WithoutTheBusyWaitALockOfAnotherConnectionFailsTheStepAtOnc
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
 }
 
+// A database that may be thrown away (a cache) and whose file another
+// connection holds locked at the opening opens in memory instead, whether
+// the earlier look found the lock or the opening's own look met it; one that
+// may not is refused as busy.
+TEST_F(DatabaseTest, AFileAnotherConnectionHoldsAtTheOpeningLeavesAMemoryDatabaseWhereAllowed)
+{
+    const std::string path = filePath("held.db");
+    Database other(fileSettings(path, JournalMode::Delete));
+    other.execute("CREATE TABLE t(a)");
+    other.exclusiveBegin();
+    for (const bool earlierLook : {true, false}) {
+        SCOPED_TRACE(earlierLook);
+        DatabaseSettings settings = fileSettings(path, JournalMode::Memory);
+        settings.recreateWhenCorrupt = true;
+        settings.busyTimeout = 1;
+        if (earlierLook) {
+            settings.earlierCheck = checkFileLater(path);
+            EXPECT_EQ(settings.earlierCheck.get(), FileCheck::Busy);
+        }
+        EXPECT_THROW(SingleThreadedDatabase{settings}, StatementIsBusy);
+        settings.memoryWhenBusy = true;
+        SingleThreadedDatabase database(settings);
+        EXPECT_EQ(database.databaseFilePath().toStringView(), ":memory:");
+        DatabaseLockGuard lock{database};
+        database.execute("CREATE TABLE t(a)");
+    }
+    other.rollback();
+    EXPECT_EQ(checkFileLater(path).get(), FileCheck::Intact);
+}
+
 // A checkpoint that another connection's read stops before its end has
 // still written the log's older pages into the file: those writes are the
 // program's own, and the next edit goes through. Taken for another
