@@ -812,6 +812,7 @@ Item {
                 Controls.MenuEntries {
                     menu: otherModels
                     entries: modelChoice.otherChoices
+                    only: true
                     delegate: ModelMenuItem {}
                 }
             }

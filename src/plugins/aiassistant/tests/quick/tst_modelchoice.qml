@@ -88,13 +88,19 @@ TestCase {
         fail("no model menu")
     }
 
+    // A menu's own entries, or those its list of the agent's rows made.
+    function entriesOf(menu) {
+        const entries = []
+        for (let i = 0; i < menu.count; ++i)
+            entries.push(menu.itemAt(i))
+        const list = menu.contentItem
+        for (let i = 0; menu.count === 0 && i < list.count; ++i)
+            entries.push(list.itemAtIndex(i))
+        return entries
+    }
+
     function itemNamed(menu, name) {
-        for (let i = 0; i < menu.count; ++i) {
-            const item = menu.itemAt(i)
-            if (item && item.text === name)
-                return item
-        }
-        return null
+        return entriesOf(menu).find(item => item && item.text === name) ?? null
     }
 
     function openOtherModels(view) {
@@ -120,8 +126,8 @@ TestCase {
         const menus = openOtherModels(view)
         compare(menus.menu.count, 4)
         compare([0, 1, 2].map(i => menus.menu.itemAt(i).text), ["Fast", "Deep", markupName])
-        compare(menus.other.count, 2)
-        compare([0, 1].map(i => menus.other.itemAt(i).text), ["Opus 5", "Sonnet 5"])
+        tryCompare(menus.other.contentItem, "count", 2)
+        compare(entriesOf(menus.other).map(item => item.text), ["Opus 5", "Sonnet 5"])
         verify(itemNamed(menus.menu, "Deep").checked)
         menus.menu.close()
     }
