@@ -105,18 +105,11 @@ BasicDatabase::BasicDatabase(const DatabaseSettings &settings, const SourceLocat
     : m_backend(*this)
     , m_busyHandler(defaultBusyHandler)
     , m_creationLocation(location.orHere())
-{
-    takeSettings(settings);
-}
-
-void BasicDatabase::takeSettings(const DatabaseSettings &settings) noexcept
-{
-    m_busyTimeout = settings.busyTimeout;
-    m_journalMode = settings.journalMode;
-    m_openMode = settings.openMode;
-    m_settingsInitializedLevel = settings.initializedLevel;
-    m_initializedLevel = 0;
-}
+    , m_busyTimeout(settings.busyTimeout)
+    , m_journalMode(settings.journalMode)
+    , m_openMode(settings.openMode)
+    , m_settingsInitializedLevel(settings.initializedLevel)
+{}
 
 BasicDatabase::~BasicDatabase()
 {
@@ -763,14 +756,15 @@ void Database::walCheckpointFull(const SourceLocation &location)
 SingleThreadedDatabase::SingleThreadedDatabase(const DatabaseSettings &settings, const SourceLocation &location)
     : BasicDatabase(settings, location.orHere())
 {
-    openLocked(settings, SourceLocation::current());
+    const SourceLocation here = SourceLocation::current();
+    whileLocked([&] { openDatabase(settings, here); });
 }
 
-void SingleThreadedDatabase::openLocked(const DatabaseSettings &settings, const SourceLocation &location)
+void SingleThreadedDatabase::whileLocked(const std::function<void()> &open)
 {
     m_locked = true;
     try {
-        openDatabase(settings, location);
+        open();
     } catch (...) {
         m_locked = false;
         throw;
@@ -778,11 +772,11 @@ void SingleThreadedDatabase::openLocked(const DatabaseSettings &settings, const 
     m_locked = false;
 }
 
-void SingleThreadedDatabase::reopen(const DatabaseSettings &settings, const SourceLocation &location)
+void SingleThreadedDatabase::reopenInMemory(const DatabaseSettings &settings, const SourceLocation &location)
 {
-    close(location.orHere());
-    takeSettings(settings);
-    openLocked(settings, location.orHere());
+    const SourceLocation here = location.orHere();
+    close(here);
+    whileLocked([&] { openInMemory(settings, here); });
 }
 
 void SingleThreadedDatabase::walCheckpointFull(const SourceLocation &location)

@@ -198,11 +198,10 @@ public:
 protected:
     BasicDatabase(const DatabaseSettings &settings, const SourceLocation &location);
 
-    // Takes what the settings say besides the path, as a new connection.
-    void takeSettings(const DatabaseSettings &settings) noexcept;
     // Picks the path, opens, and recreates a broken file when allowed. Runs
     // with the lock held, because opening prepares statements.
     void openDatabase(const DatabaseSettings &settings, const SourceLocation &location);
+    // As one without a path, which memoryWhenBusy opens.
     void openInMemory(const DatabaseSettings &settings, const SourceLocation &location);
 
 private:
@@ -297,9 +296,10 @@ class SingleThreadedDatabase final : public BasicDatabase
 public:
     explicit SingleThreadedDatabase(const DatabaseSettings &settings, const SourceLocation &location = {});
 
-    // Closes the connection and opens the one the settings describe, as a
-    // new database would: whatever was prepared on the old one must be gone.
-    void reopen(const DatabaseSettings &settings, const SourceLocation &location = {});
+    // Closes the connection and opens one in memory, as memoryWhenBusy does
+    // at the opening, for a file another connection turned out to hold
+    // later: whatever was prepared on the old one must be gone.
+    void reopenInMemory(const DatabaseSettings &settings, const SourceLocation &location = {});
 
     void lock() override { m_locked = true; }
     void unlock() override { m_locked = false; }
@@ -307,7 +307,7 @@ public:
     void walCheckpointFull(const SourceLocation &location = {}) override;
 
 private:
-    void openLocked(const DatabaseSettings &settings, const SourceLocation &location);
+    void whileLocked(const std::function<void()> &open);
 
     bool m_locked = false;
 };

@@ -14,14 +14,12 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -279,16 +277,7 @@ public:
 
 ProjectCacheStorage::ProjectCacheStorage(Sqlite::SingleThreadedDatabase &database)
     : m_database(database)
-{
-    // Waiting for ever, the program stood still for as long as the other
-    // program held the lock.
-    m_database.setBusyHandler([](int retries) {
-        if (retries >= busyWaitMilliseconds / 10)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return true;
-    });
-}
+{}
 
 ProjectCacheStorage::~ProjectCacheStorage() = default;
 

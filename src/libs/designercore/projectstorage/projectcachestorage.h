@@ -103,7 +103,9 @@ public:
     void rollbackTransaction() override;
 
     // Another program that reads the cache holds its lock for as long as it
-    // likes: a write waits for it this long, then fails as busy.
+    // likes: the cache's connection waits for it this long (its busy
+    // timeout), then fails as busy. Waiting for ever, the program stood
+    // still for as long as the other program held the lock.
     static constexpr int busyWaitMilliseconds = 3000;
     // Runs the work without waiting for such a lock; false when it met one.
     bool unlessBusy(const std::function<void()> &work);

@@ -346,11 +346,7 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         initializeCache();
     } else if (!m_cacheStorage.unlessBusy(initializeCache)) {
         leftToAnotherProgram();
-        Sqlite::DatabaseSettings memory = m_cacheSettings;
-        memory.path = {};
-        memory.recreateWhenCorrupt = false;
-        memory.earlierCheck = {};
-        m_cacheDatabase.reopen(memory);
+        m_cacheDatabase.reopenInMemory(m_cacheSettings);
         initializeCache();
     }
     m_cacheStorage.createData();

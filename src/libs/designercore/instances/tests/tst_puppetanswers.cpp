@@ -393,6 +393,7 @@ public:
         settings.journalMode = Sqlite::JournalMode::Memory;
         settings.lockingMode = Sqlite::LockingMode::Normal;
         settings.synchronous = Sqlite::Synchronous::Off;
+        settings.busyTimeout = DesignerCore::ProjectCacheStorage::busyWaitMilliseconds;
         return settings;
     }
 
