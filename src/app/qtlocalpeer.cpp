@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QThread>
 #include <QtEndian>
 
@@ -15,11 +16,6 @@
 namespace SharedTools {
 
 namespace {
-
-// How long the receiver waits for the length field before it gives up; a
-// client that connects and never writes must not hold the main thread.
-constexpr int HeaderWaitMs = 1000;
-constexpr int HeaderWaitRounds = 5;
 
 void warnReceptionFailed(const QString &reason)
 {
@@ -133,60 +129,101 @@ bool QtLocalPeer::sendMessage(const QString &message, bool block)
 
 void QtLocalPeer::receiveConnection()
 {
-    QLocalSocket *socket = m_server->nextPendingConnection();
-    if (!socket)
-        return;
-
-    if (!isPeerOfSameUser(socket->socketDescriptor())) {
-        qWarning("QtLocalPeer: refused a connection from another user");
-        delete socket;
-        return;
-    }
-
-    for (int round = 0; socket->bytesAvailable() < qint64(sizeof(qint32)); ++round) {
-        if (!socket->isValid()) {
-            delete socket; // the sender left before the length arrived
-            return;
-        }
-        if (round == HeaderWaitRounds) {
-            warnReceptionFailed(socket->errorString());
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!isPeerOfSameUser(socket->socketDescriptor())) {
+            qWarning("QtLocalPeer: refused a connection from another user");
             delete socket;
+            continue;
+        }
+        new MessageReception(socket, this);
+    }
+}
+
+MessageReception::MessageReception(QLocalSocket *socket, QtLocalPeer *peer)
+    : QObject(socket)
+    , m_socket(socket)
+    , m_peer(peer)
+{
+    connect(socket, &QLocalSocket::readyRead, this, &MessageReception::read);
+    connect(socket, &QLocalSocket::readChannelFinished, this, &MessageReception::senderLeft);
+    connect(socket, &QLocalSocket::disconnected, this, &MessageReception::senderLeft);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("(no whole message within %1 ms)").arg(ReceptionDeadlineMs));
+    });
+    m_deadline.start(ReceptionDeadlineMs);
+    // What came with the connection.
+    QMetaObject::invokeMethod(this, &MessageReception::read, Qt::QueuedConnection);
+}
+
+void MessageReception::read()
+{
+    if (m_done)
+        return;
+    if (m_length < 0) {
+        if (m_socket->bytesAvailable() < qint64(sizeof(quint32)))
+            return;
+        quint32 rawLength = 0;
+        m_socket->read(reinterpret_cast<char *>(&rawLength), sizeof(rawLength));
+        const qint32 length = qint32(qFromBigEndian(rawLength));
+        if (length < 0 || length > MaxMessageLength) {
+            fail(QStringLiteral("(length %1 out of range)").arg(length));
             return;
         }
-        socket->waitForReadyRead(HeaderWaitMs);
+        m_length = length;
     }
+    // The buffer grows with what arrives, not with what the length claims.
+    m_buffer += m_socket->read(m_length - m_buffer.size());
+    if (m_buffer.size() == m_length)
+        deliver();
+}
 
-    quint32 rawLength = 0;
-    socket->read(reinterpret_cast<char *>(&rawLength), sizeof(rawLength));
-    const qint32 length = qint32(qFromBigEndian(rawLength));
-    if (length < 0 || length > MaxMessageLength) {
-        warnReceptionFailed(QStringLiteral("(length %1 out of range)").arg(length));
-        delete socket;
+void MessageReception::senderLeft()
+{
+    if (m_done)
         return;
-    }
-
-    QByteArray buffer(length, '\0');
-    qint64 received = 0;
-    while (received < length) {
-        const qint64 got = socket->read(buffer.data() + received, length - received);
-        if (got < 0)
-            break;
-        received += got;
-        if (received < length && !socket->bytesAvailable() && !socket->waitForReadyRead(2000))
-            break;
-    }
-    // A message cut short is not passed on: its missing tail would be
-    // delivered as zero bytes otherwise.
-    if (received < length) {
-        warnReceptionFailed(socket->errorString());
-        delete socket;
+    read();
+    if (m_done)
         return;
-    }
+    // Before the length nobody sent anything; a message cut short is not
+    // passed on, its missing tail would be zero bytes.
+    if (m_length < 0)
+        finish();
+    else
+        fail(m_socket->errorString());
+}
 
-    const QString message = QString::fromUtf8(buffer);
-    socket->write("ack", 3);
-    socket->waitForBytesWritten(1000);
-    emit messageReceived(message, socket);
+void MessageReception::deliver()
+{
+    finish();
+    m_socket->write("ack", 3);
+    m_socket->flush();
+    // Handed on outside the socket's own signal: the receiver may delete it.
+    QMetaObject::invokeMethod(
+        m_peer,
+        [peer = m_peer, socket = QPointer<QLocalSocket>(m_socket), message = QString::fromUtf8(m_buffer)] {
+            if (socket)
+                emit peer->messageReceived(message, socket);
+        },
+        Qt::QueuedConnection);
+}
+
+void MessageReception::fail(const QString &reason)
+{
+    warnReceptionFailed(reason);
+    finish();
+    m_socket->abort();
+    m_socket->deleteLater();
+}
+
+// Stops watching the socket; the reception goes, the socket stays for
+// whoever takes it.
+void MessageReception::finish()
+{
+    m_done = true;
+    m_deadline.stop();
+    disconnect(m_socket, nullptr, this, nullptr);
+    deleteLater();
 }
 
 } // namespace SharedTools

@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
+#include <QtEndian>
 #include <testsupport/treepaths.h>
 
 namespace {
@@ -258,14 +259,19 @@ protected:
         }
     }
 
+    // The local socket the instance of that process takes command lines on.
+    QString socketOf(const QProcess &process) const
+    {
+        return tmp.path() + '/'
+               + SharedTools::socketNameForId(QStringLiteral("Orvex") + clientId + '-'
+                                              + QString::number(process.processId()));
+    }
+
     // Waits until the instance of that process has its peer (it then takes
     // command lines: they wait in its socket until its event loop runs).
     bool waitForPeer(QProcess &process) const
     {
-        const QString lockFile = tmp.path() + '/'
-                                 + SharedTools::socketNameForId(QStringLiteral("Orvex") + clientId + '-'
-                                                                + QString::number(process.processId()))
-                                 + "-lockfile";
+        const QString lockFile = socketOf(process) + "-lockfile";
         const QDeadlineTimer deadline(60000);
         while (!QFile::exists(lockFile)) {
             if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
@@ -292,6 +298,31 @@ TEST_F(RunningProgram, ClientHandsItsCommandLineToTheRunningInstance)
     start(second, {});
     EXPECT_TRUE(waitForPeer(second)) << second.readAllStandardError().toStdString();
     EXPECT_EQ(second.state(), QProcess::Running);
+}
+
+// A program of the user's connected to the running instance that writes
+// slowly or not at all holds no command line back: a client's is taken
+// while it holds on (until the instance drops it, which a start of the
+// client on a loaded machine may take longer than).
+TEST_F(RunningProgram, ASlowOrSilentSenderHoldsNoClientBack)
+{
+    start(first, {});
+    ASSERT_TRUE(waitForPeer(first)) << first.readAllStandardError().toStdString();
+    const quint32 length = qToBigEndian(quint32(3000));
+    const QByteArray lengthField(reinterpret_cast<const char *>(&length), sizeof(length));
+    const struct
+    {
+        const char *way;
+        QByteArray first;
+        int trickled;
+    } cases[] = {{"silent", {}, 0}, {"trickling", lengthField, 3000}};
+    for (const auto &entry : cases) {
+        HeldConnection holder(socketOf(first), entry.first, entry.trickled);
+        ASSERT_TRUE(holder.connected()) << entry.way;
+        const Outcome client = run({"-client", "file.orvex"});
+        EXPECT_EQ(client.exitCode, 0) << entry.way << ": " << client.err.toStdString();
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 // The master temporary folders in tmp.

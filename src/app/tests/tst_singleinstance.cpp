@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -22,7 +23,6 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <testsupport/treepaths.h>
@@ -257,17 +257,13 @@ TEST_F(SingleInstance, FullTableIsNeverWrittenPastItsEnd)
 // happened: 10 connect refused, 11 "ack" received, 12 no answer.
 static int exchangeFromChild(const QString &path, const QByteArray &bytes, int uid)
 {
-    const QByteArray native = QFile::encodeName(path);
     const pid_t child = fork();
     if (child == 0) {
         signal(SIGPIPE, SIG_IGN);
         if (uid >= 0 && (setgid(gid_t(uid)) != 0 || setuid(uid_t(uid)) != 0))
             _exit(20);
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, native.constData(), sizeof(address.sun_path) - 1);
-        if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+        const int fd = connectToLocalSocket(path);
+        if (fd < 0)
             _exit(10);
         for (qsizetype done = 0; done < bytes.size();) {
             const ssize_t written = write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -392,6 +388,38 @@ TEST_F(RawClient, TruncatedMessageIsNotPassedOn)
     EXPECT_GE(capture.indexOfPrefix(QStringLiteral("QtLocalPeer: Message reception failed")), 0);
     socket.waitForDisconnected(5000);
     EXPECT_EQ(socket.readAll(), QByteArray());
+}
+
+// A sender that connects and then writes slowly or not at all (a stuck
+// second start, any program of the user's) holds only its own connection:
+// another sender's message is taken meanwhile, and it is dropped at the
+// deadline with nothing passed on. Read on the main thread, such a sender
+// held the program for seconds, a trickling one for as long as it went on.
+TEST_F(RawClient, ASlowOrSilentSenderHoldsNoOtherMessageBackAndIsDroppedAtTheDeadline)
+{
+    const struct
+    {
+        const char *way;
+        QByteArray first;
+        int trickled;
+    } cases[] = {
+        {"silent", {}, 0},
+        {"the length only", frame(10, {}), 0},
+        {"half a length", frame(10, {}).left(2), 0},
+        {"trickling", frame(3000, {}), 3000},
+    };
+    for (const auto &entry : cases) {
+        received.clear();
+        HeldConnection holder(socketPath(), entry.first, entry.trickled);
+        ASSERT_TRUE(holder.connected()) << entry.way;
+        EXPECT_EQ(exchangeFromChild(socketPath(), frame(5, "hello"), -1), 11) << entry.way;
+        EXPECT_EQ(received, QStringList{"hello"}) << entry.way;
+        EXPECT_TRUE(holder.held()) << entry.way;
+        MessageCapture capture;
+        EXPECT_EQ(holder.exitCode(QDeadlineTimer(120000), true), 13) << entry.way;
+        EXPECT_EQ(received, QStringList{"hello"}) << entry.way;
+        EXPECT_GE(capture.indexOfPrefix(QStringLiteral("QtLocalPeer: Message reception failed")), 0) << entry.way;
+    }
 }
 
 TEST_F(RawClient, OtherUsersCannotConnectNorBeHeard)

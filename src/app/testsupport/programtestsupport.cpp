@@ -2,14 +2,24 @@
 
 #include <testsupport/programoutput.h>
 
+#include <QEventLoop>
 #include <QFile>
 #include <QSharedMemory>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include "qtsingleapplication.h"
 
 #include <semaphore.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 TemporaryTmpDir::TemporaryTmpDir()
     : m_hadPrevious(qEnvironmentVariableIsSet("TMPDIR"))
@@ -93,4 +103,84 @@ QProcessEnvironment OffscreenProgram::offscreenEnvironment() const
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("QT_LOGGING_RULES");
     return env;
+}
+
+int connectToLocalSocket(const QString &socketPath)
+{
+    const QByteArray native = QFile::encodeName(socketPath);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, native.constData(), sizeof(address.sun_path) - 1);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+        return -1;
+    return fd;
+}
+
+HeldConnection::HeldConnection(const QString &socketPath, const QByteArray &first, int trickled)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return;
+    m_pid = fork();
+    if (m_pid == 0) {
+        close(ready[0]);
+        signal(SIGPIPE, SIG_IGN);
+        const int fd = connectToLocalSocket(socketPath);
+        if (fd < 0)
+            _exit(10);
+        if (!first.isEmpty() && write(fd, first.constData(), size_t(first.size())) != first.size())
+            _exit(13);
+        const char connectedMark = 'c';
+        (void) !write(ready[1], &connectedMark, 1);
+        close(ready[1]);
+        for (int byte = 0; byte < trickled; ++byte) {
+            if (write(fd, "a", 1) != 1)
+                _exit(13);
+            usleep(20000);
+        }
+        if (trickled > 0)
+            _exit(14);
+        char answer[3] = {};
+        const ssize_t got = read(fd, answer, 3);
+        _exit(got == 3 && std::memcmp(answer, "ack", 3) == 0 ? 11 : 13);
+    }
+    close(ready[1]);
+    char mark = 0;
+    m_connected = m_pid > 0 && read(ready[0], &mark, 1) == 1;
+    close(ready[0]);
+}
+
+HeldConnection::~HeldConnection()
+{
+    if (m_pid > 0 && !m_exitCode) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool HeldConnection::held()
+{
+    return m_pid > 0 && !exitCode(QDeadlineTimer(0), false);
+}
+
+std::optional<int> HeldConnection::exitCode(const QDeadlineTimer &deadline, bool runEvents)
+{
+    while (m_pid > 0 && !m_exitCode) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (deadline.hasExpired())
+            break;
+        if (runEvents) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        } else {
+            QThread::msleep(10);
+        }
+    }
+    return m_exitCode;
 }

@@ -2,11 +2,17 @@
 
 #include <testsupport/messagecapture.h>
 
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <optional>
+
+#include <sys/types.h>
 
 using TestSupport::MessageCapture;
 
@@ -79,6 +85,37 @@ protected:
 
 public:
     OffscreenProgram();
+};
+
+// A socket connected to the local server at the path, -1 when that fails;
+// for a forked child, which speaks to the server as another program does.
+int connectToLocalSocket(const QString &socketPath);
+
+// A program of the same user connected to a running instance's local
+// socket, holding its connection as a slow or stuck sender does: it writes
+// its first bytes, then nothing more or one byte of the rest every 20 ms,
+// and stays until the instance closes the connection or the holder goes.
+// Its exit code: 10 the connection refused, 11 an "ack" read, 13 the
+// connection closed by the instance, 14 every byte written.
+class HeldConnection
+{
+public:
+    HeldConnection(const QString &socketPath, const QByteArray &first, int trickled = 0);
+    ~HeldConnection();
+    HeldConnection(const HeldConnection &) = delete;
+    HeldConnection &operator=(const HeldConnection &) = delete;
+
+    bool connected() const { return m_connected; }
+    // Still connected and writing or waiting: not closed by the instance.
+    bool held();
+    // Its exit code once it has ended, running this thread's events
+    // meanwhile when asked; nothing if it still runs at the deadline.
+    std::optional<int> exitCode(const QDeadlineTimer &deadline, bool runEvents);
+
+private:
+    pid_t m_pid = -1;
+    bool m_connected = false;
+    std::optional<int> m_exitCode;
 };
 
 // The start of "orvex -help", before the plugin manager's rows.

@@ -141,7 +141,7 @@ TEST_F(RunningOrvex, AfterOneStartEveryCacheAndThumbnailDatabaseIsTheUsersAlone)
     ASSERT_TRUE(QDir().mkpath(caches));
     ASSERT_TRUE(QDir().mkpath(thumbnails));
     QStringList files;
-    for (const QString &name : {"0123456789abcdef0123456789abcdef", "fedcba9876543210fedcba9876543210"}) {
+    for (const char *name : {"0123456789abcdef0123456789abcdef", "fedcba9876543210fedcba9876543210"}) {
         for (const char *suffix : {"", "-wal", "-shm"})
             files << caches + '/' + name + ".orvexCache" + suffix;
     }
