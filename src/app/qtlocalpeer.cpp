@@ -185,10 +185,10 @@ void MessageReception::senderLeft()
     read();
     if (m_done)
         return;
-    // Before the length nobody sent anything; a message cut short is not
-    // passed on, its missing tail would be zero bytes.
+    // Before the length nothing was sent, and the connection just goes; a
+    // message cut short is not passed on, its missing tail would be zeros.
     if (m_length < 0)
-        finish();
+        drop();
     else
         fail(m_socket->errorString());
 }
@@ -211,6 +211,11 @@ void MessageReception::deliver()
 void MessageReception::fail(const QString &reason)
 {
     warnReceptionFailed(reason);
+    drop();
+}
+
+void MessageReception::drop()
+{
     finish();
     m_socket->abort();
     m_socket->deleteLater();

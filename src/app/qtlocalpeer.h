@@ -72,6 +72,7 @@ private:
     void senderLeft();
     void deliver();
     void fail(const QString &reason);
+    void drop();
     void finish();
 
     QLocalSocket *m_socket;

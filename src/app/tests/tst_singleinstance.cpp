@@ -293,8 +293,10 @@ protected:
     {
         socket.connectToServer(socketNameForId(appId + '-' + QString::number(QCoreApplication::applicationPid())));
         ASSERT_TRUE(socket.waitForConnected(5000));
-        socket.write(bytes);
-        ASSERT_TRUE(socket.waitForBytesWritten(5000));
+        if (!bytes.isEmpty()) {
+            socket.write(bytes);
+            ASSERT_TRUE(socket.waitForBytesWritten(5000));
+        }
         if (closeAfterwards)
             ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
         QEventLoop loop;
@@ -380,14 +382,34 @@ TEST_F(RawClient, NegativeLengthIsRefusedWithoutAck)
     }
 }
 
-TEST_F(RawClient, TruncatedMessageIsNotPassedOn)
+// A sender that leaves before its message is whole: nothing is passed on,
+// and its connection goes, also when it sent nothing or half a length; a
+// message cut short is warned about.
+TEST_F(RawClient, ASenderThatLeavesEarlyIsNotPassedOnAndLeavesNoConnection)
 {
-    MessageCapture capture;
-    deliver(frame(10, "12345"), true);
-    EXPECT_TRUE(received.isEmpty());
-    EXPECT_GE(capture.indexOfPrefix(QStringLiteral("QtLocalPeer: Message reception failed")), 0);
-    socket.waitForDisconnected(5000);
-    EXPECT_EQ(socket.readAll(), QByteArray());
+    const struct
+    {
+        const char *way;
+        QByteArray bytes;
+        bool warns;
+    } cases[] = {
+        {"nothing", {}, false},
+        {"half a length", frame(10, {}).left(2), false},
+        {"a message cut short", frame(10, "12345"), true},
+    };
+    for (const auto &entry : cases) {
+        MessageCapture capture;
+        received.clear();
+        deliver(entry.bytes, true);
+        EXPECT_TRUE(received.isEmpty()) << entry.way;
+        EXPECT_EQ(capture.indexOfPrefix(QStringLiteral("QtLocalPeer: Message reception failed")) >= 0, entry.warns)
+            << entry.way;
+        EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(5000)) << entry.way;
+        EXPECT_EQ(socket.readAll(), QByteArray()) << entry.way;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(app->findChildren<QLocalSocket *>().isEmpty()) << entry.way;
+        socket.abort();
+    }
 }
 
 // A sender that connects and then writes slowly or not at all (a stuck
