@@ -28,6 +28,7 @@
 #include <zizidozivez/testsupport/frameplugins.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QGraphicsPolygonItem>
 #include <QMouseEvent>
@@ -139,7 +140,14 @@ protected:
         return true;
     }
 
-    bool waitSettled() { return TestSupport::waitUntil([&] { return settled(); }, Timeout); }
+    // Then the events the answers posted, as before the next paint: the tools
+    // hear of a turn's answers once its messages are in.
+    bool waitSettled()
+    {
+        const bool done = TestSupport::waitUntil([&] { return settled(); }, Timeout);
+        QCoreApplication::sendPostedEvents();
+        return done;
+    }
 
     // The layers as the file puts them and as the canvas draws them.
     std::string layers() const

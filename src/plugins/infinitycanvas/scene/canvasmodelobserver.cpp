@@ -10,6 +10,7 @@
 #include <designercore/projectstorage/projectcachestorage.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include <QAction>
@@ -591,22 +592,37 @@ void CanvasModelObserver::instanceInformationChanged(NodeId node, const QmlPuppe
         tool->geometryChanged({item});
 }
 
-// The tool hears of the whole answer at once: its refresh spans the whole
-// selection, so telling it per record would cost records times selection.
-// Layers reported as they were are left out: a report follows every change
-// of a layer, and a refresh for none repaints the overlay all the same.
+// The tool hears of a turn's answers at once: its refresh spans the whole
+// selection, and the render processes answer a thousand layers a message,
+// many messages a turn, so telling it per record or per message would cost
+// records, or messages, times selection (50 messages after a drag of 50,000
+// selected layers held the program 2.5 s). Layers reported as they were are
+// left out: a report follows every change of a layer, and a refresh for
+// none repaints the overlay all the same.
 void CanvasModelObserver::instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records)
 {
-    ToolItems changed;
-    changed.reserve(qsizetype(records.size()));
+    const bool told = !m_geometryChanged.empty();
     for (const QmlPuppetCommunication::InstanceInformation &record : records) {
         LayerItem *item = m_scene->itemForNodeId(NodeId{record.instanceId});
         if (item && item->setGeometry(record.information))
+            m_geometryChanged.push_back(item->nodeId());
+    }
+    if (!told && !m_geometryChanged.empty())
+        QMetaObject::invokeMethod(&m_geometryTelling, [this] { tellToolOfGeometry(); }, Qt::QueuedConnection);
+}
+
+void CanvasModelObserver::tellToolOfGeometry()
+{
+    const std::vector<NodeId> nodes = std::exchange(m_geometryChanged, {});
+    // A layer removed since, or of a page left, is looked up to nothing.
+    std::unordered_set<NodeId> seen;
+    ToolItems changed;
+    for (NodeId node : nodes) {
+        LayerItem *item = m_scene->itemForNodeId(node);
+        if (item && seen.insert(node).second)
             changed.append(item);
     }
-    if (changed.isEmpty())
-        return;
-    if (CanvasTool *tool = activeTool())
+    if (CanvasTool *tool = activeTool(); tool && !changed.isEmpty())
         tool->geometryChanged(changed);
 }
 

@@ -4,9 +4,11 @@
 
 #include <designercore/model/projectmodelobserver.h>
 
+#include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -83,6 +85,9 @@ private:
     void enableSelectionActions(bool enabled);
     CanvasTool *activeTool() const;
     void closeContextMenu();
+    // Tells the active tool of the layers whose reported geometry changed
+    // since it last heard.
+    void tellToolOfGeometry();
 
     DesignerCore::ProjectModel *m_model;
     InfinityCanvasScene *m_scene;
@@ -92,6 +97,10 @@ private:
     std::function<void()> m_closeContextMenu;
     // The hover under the pointer, once the open transaction has ended.
     bool m_hoverPending = false;
+    // The layers the answers of this turn of the event loop moved, and the
+    // context of their telling, which goes with the observer.
+    std::vector<DesignerCore::NodeId> m_geometryChanged;
+    QObject m_geometryTelling;
 };
 
 } // namespace InfinityCanvas

@@ -24,6 +24,7 @@
 #include <utils/stringutils.h>
 #include <utils/theme/theme.h>
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
@@ -1667,6 +1668,8 @@ TEST_F(ToolsOnAView, OneAnswerForManyItemsMovesTheWholeSelectionFeedback)
         const QmlPuppetCommunication::InstanceInformation records[] = {
             {std::int32_t(m_f.internalId()), frame}, {std::int32_t(m_r.internalId()), child}, {std::int32_t(m_g.internalId()), apart}};
         m_model.instancesInformationChanged(records);
+        // The tools hear of a turn's answers once the turn's messages are in.
+        QCoreApplication::sendPostedEvents();
     };
     answer(50);
     EXPECT_EQ(overlay.m_labelItem->pos(), labelBefore + QPointF(50, 0));

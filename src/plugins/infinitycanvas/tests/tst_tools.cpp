@@ -9,6 +9,7 @@
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
@@ -507,17 +508,34 @@ TEST_F(CanvasTools, TheToolHearsOnlyOfLayersWhoseReportedGeometryChanged)
     const QmlPuppetCommunication::InstanceInformation same[] = {{int(frame.internalId()), geometry({0, 0}, {100, 50})},
                                                                 {int(inner.internalId()), geometry({10, 10}, {20, 20})}};
     m_model.instancesInformationChanged(same);
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(selection->m_moved.isEmpty());
 
     const QmlPuppetCommunication::InstanceInformation one[] = {{int(frame.internalId()), geometry({0, 0}, {100, 50})},
                                                                {int(inner.internalId()), geometry({15, 10}, {20, 20})}};
     m_model.instancesInformationChanged(one);
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(selection->m_moved.size(), 1);
     ASSERT_EQ(selection->m_moved.first().size(), 1);
     EXPECT_EQ(layerItemCast(selection->m_moved.first().first())->nodeId(), inner);
     m_model.instanceInformationChanged(frame, geometry({5, 0}, {100, 50}));
     ASSERT_EQ(selection->m_moved.size(), 2);
     EXPECT_EQ(layerItemCast(selection->m_moved.last().first())->nodeId(), frame);
+
+    // The answers of one turn, a thousand layers each, are told at once:
+    // the tool's refresh spans the whole selection. A layer in two of them
+    // is told once.
+    const QmlPuppetCommunication::InstanceInformation frameMoved[] = {{int(frame.internalId()), geometry({8, 0}, {100, 50})}};
+    const QmlPuppetCommunication::InstanceInformation bothMoved[] = {{int(inner.internalId()), geometry({18, 10}, {20, 20})},
+                                                                     {int(frame.internalId()), geometry({9, 0}, {100, 50})}};
+    m_model.instancesInformationChanged(frameMoved);
+    m_model.instancesInformationChanged(bothMoved);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(selection->m_moved.size(), 3);
+    QList<NodeId> told;
+    for (QGraphicsItem *item : std::as_const(selection->m_moved.last()))
+        told.append(layerItemCast(item)->nodeId());
+    EXPECT_EQ(told, (QList<NodeId>{frame, inner}));
 }
 
 TEST_F(CanvasTools, TopLevelMovableItemsLeaveOutLockedAndNestedOnes)
