@@ -29,12 +29,15 @@ PuppetAnswerHandler::PuppetAnswerHandler()
 {
     m_retry.setInterval(heldCommitRetryMilliseconds);
     QObject::connect(&m_retry, &QTimer::timeout, [this] {
-        if (!m_held || m_batch || !m_store) {
+        if (!(m_held || m_keeping) || m_batch || !m_store) {
             m_retry.stop();
             return;
         }
         try {
-            commitOrHold();
+            if (m_held)
+                commitOrHold();
+            else
+                writeKept();
         } catch (const std::exception &error) {
             qWarning() << "Writing the answers into the project cache failed:" << error.what();
         }
@@ -55,19 +58,44 @@ void PuppetAnswerHandler::setStore(DesignerCore::ProjectCacheWriter *store)
 {
     if (store == m_store)
         return;
+    // What is still pending (removed nodes' empty images, the answers kept
+    // while another program wrote the cache) reaches the cache before the
+    // project goes, if the other program lets go within the busy timeout.
+    // The project goes either way: thrown, the close stopped halfway; what
+    // was not written the cache knows it missed, and it is not trusted at
+    // the next open.
     try {
         closeBatch();
-        // What is still pending (removed nodes' empty images) reaches the
-        // cache before the project goes.
-        if (m_store)
-            write([&] { m_store->storeInstanceImages(); });
-        settleHeld();
-    } catch (...) {
-        dropHeld();
-        m_store = store;
-        throw;
+        if (m_store) {
+            if (!m_held)
+                m_store->beginTransaction();
+            writeInOpenTransaction([&] { m_store->storeInstanceImages(); });
+        }
+    } catch (const std::exception &error) {
+        qWarning() << "Writing the answers into the project cache failed:" << error.what();
     }
+    settleHeld();
+    dropHeld();
+    m_keeping = false;
     m_store = store;
+}
+
+void PuppetAnswerHandler::keepUntilWritable()
+{
+    m_keeping = true;
+    if (!m_retry.isActive())
+        m_retry.start();
+}
+
+// Once the other program lets go, what was kept goes first, then the
+// images that waited with it.
+void PuppetAnswerHandler::writeKept()
+{
+    if (!m_store->beginTransactionUnlessBusy()) {
+        keepUntilWritable();
+        return;
+    }
+    writeInOpenTransaction([] {});
 }
 
 void PuppetAnswerHandler::dropHeld() noexcept
@@ -118,6 +146,10 @@ void PuppetAnswerHandler::closeBatch()
     m_batch.reset();
     if (batch.committed)
         return;
+    if (!batch.open) {
+        writeKept();
+        return;
+    }
     try {
         batch.store->storeInstanceImages();
     } catch (...) {
@@ -127,16 +159,35 @@ void PuppetAnswerHandler::closeBatch()
     commitOrHold();
 }
 
-template<typename Writes>
-void PuppetAnswerHandler::write(Writes &&writes)
+template<typename Writes, typename Keep>
+void PuppetAnswerHandler::write(Writes &&writes, Keep &&keep)
 {
     if (m_batch) {
-        writes();
+        if (m_batch->open)
+            writes();
+        else
+            keep();
         return;
     }
-    if (!m_held)
-        m_store->beginTransaction();
+    // Another program writing the cache is not waited for: the answer is
+    // kept, announced as any, and written once it lets go.
+    if (!m_held && !m_store->beginTransactionUnlessBusy()) {
+        keep();
+        keepUntilWritable();
+        return;
+    }
+    writeInOpenTransaction(writes);
+}
+
+// What was kept goes first.
+template<typename Writes>
+void PuppetAnswerHandler::writeInOpenTransaction(Writes &&writes)
+{
+    const bool kept = std::exchange(m_keeping, false);
     try {
+        m_store->storeKeptReports();
+        if (kept)
+            m_store->storeInstanceImages();
         writes();
     } catch (...) {
         dropHeld();
@@ -150,10 +201,15 @@ void PuppetAnswerHandler::informationChanged(const InformationChanged &command)
 {
     if (!m_store || !m_model || command.information.empty())
         return;
-    write([&] {
-        for (const InstanceInformation &record : command.information)
-            m_store->storeInstanceInfo(DesignerCore::NodeId{record.instanceId}, record.information);
-    });
+    write(
+        [&] {
+            for (const InstanceInformation &record : command.information)
+                m_store->storeInstanceInfo(DesignerCore::NodeId{record.instanceId}, record.information);
+        },
+        [&] {
+            for (const InstanceInformation &record : command.information)
+                m_store->keepInstanceInfo(DesignerCore::NodeId{record.instanceId}, record.information);
+        });
     m_model->instancesInformationChanged(command.information);
 }
 
@@ -161,7 +217,8 @@ void PuppetAnswerHandler::valuesChanged(const ValuesChanged &command)
 {
     if (!m_store || !m_model || command.values.empty())
         return;
-    write([&] { m_store->storeInstanceProperties(command.values); });
+    write([&] { m_store->storeInstanceProperties(command.values); },
+          [&] { m_store->keepInstanceProperties(command.values); });
     for (const PropertyEntry &entry : command.values)
         m_model->instanceValueChanged(DesignerCore::PropertyId::create(entry.key), entry.value);
 }
@@ -170,16 +227,19 @@ void PuppetAnswerHandler::imageRendered(std::int32_t instanceId, const QImage &i
 {
     if (!m_store || !m_model)
         return;
-    write([&] {
-        m_store->setInstanceImage(DesignerCore::NodeId{instanceId}, image);
-        // Outside a pass the image is a pass of its own.
-        if (!m_batch) {
-            m_store->storeInstanceImages();
-        } else if (++m_batch->unwritten >= imagesPerWrite) {
-            m_store->storeInstanceImages();
-            m_batch->unwritten = 0;
-        }
-    });
+    write(
+        [&] {
+            m_store->setInstanceImage(DesignerCore::NodeId{instanceId}, image);
+            // Outside a pass the image is a pass of its own.
+            if (!m_batch) {
+                m_store->storeInstanceImages();
+            } else if (++m_batch->unwritten >= imagesPerWrite) {
+                m_store->storeInstanceImages();
+                m_batch->unwritten = 0;
+            }
+        },
+        // Only in memory: the store writes it with the kept reports.
+        [&] { m_store->setInstanceImage(DesignerCore::NodeId{instanceId}, image); });
     m_model->instanceImageChanged(DesignerCore::NodeId{instanceId}, image);
 }
 
@@ -188,12 +248,24 @@ void PuppetAnswerHandler::imageBatchStarted()
     if (!m_store)
         return;
     closeBatch();
-    // A held transaction becomes the pass's.
+    // A held transaction becomes the pass's; while another program writes
+    // the cache, the pass's answers are kept.
     const bool held = m_held;
     dropHeld();
-    if (!held)
-        m_store->beginTransaction();
-    m_batch = Batch{m_store, false};
+    const bool open = held || m_store->beginTransactionUnlessBusy();
+    if (open) {
+        // The pass's images are written with it; what waited goes first.
+        m_keeping = false;
+        try {
+            m_store->storeKeptReports();
+        } catch (...) {
+            m_store->rollbackTransaction();
+            throw;
+        }
+    }
+    m_batch = Batch{m_store, false, 0, open};
+    if (!open)
+        m_keeping = true;
 }
 
 void PuppetAnswerHandler::imageBatchFinished()

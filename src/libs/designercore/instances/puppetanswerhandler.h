@@ -42,9 +42,14 @@ public:
     void puppetAlive() override {}
 
 private:
-    // Writes inside the open batch, or in a transaction of their own.
+    // Writes inside the open batch, or in a transaction of their own; keeps
+    // the answer instead while another program writes the cache.
+    template<typename Writes, typename Keep>
+    void write(Writes &&writes, Keep &&keep);
     template<typename Writes>
-    void write(Writes &&writes);
+    void writeInOpenTransaction(Writes &&writes);
+    void keepUntilWritable();
+    void writeKept();
     void closeBatch();
     void commitOrHold();
     void settleHeld() noexcept;
@@ -56,6 +61,8 @@ private:
         bool committed = false;
         // Images handed to the store since it last wrote them.
         int unwritten = 0;
+        // False while another program writes the cache: the pass is kept.
+        bool open = true;
     };
 
     DesignerCore::ProjectCacheWriter *m_store = nullptr;
@@ -64,6 +71,9 @@ private:
     // The store's transaction stays open while its commit is held off, and
     // takes the next answers; the timer tries the commit again meanwhile.
     bool m_held = false;
+    // Answers wait in the store's memory for another program's write of the
+    // cache to end; the timer tries again meanwhile.
+    bool m_keeping = false;
     QTimer m_retry;
 };
 

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -253,6 +254,10 @@ public:
 
     // Handed over but not yet written; sorted by id, one entry per id.
     std::vector<std::pair<NodeId, QImage>> pendingImages;
+    // Reports kept while another program writes the file, the newest of
+    // each key.
+    std::map<NodeId, InstanceInformation> keptInfos;
+    std::map<long long, InstancePropertyValue> keptValues;
     // Ids the project hands out again, whose reports belong to nodes that
     // are gone until the render process reports the node made anew; sorted.
     std::vector<NodeId> forgottenNodes;
@@ -345,6 +350,10 @@ void ProjectCacheStorage::forgetNodes(std::span<const NodeId> nodes)
             continue;
         setInstanceImage(node, QImage{});
         data.forgottenNodes.push_back(node);
+        // What was kept of the id is the old node's.
+        data.keptInfos.erase(node);
+        const long long first = static_cast<long long>(node.internalId()) << 32;
+        data.keptValues.erase(data.keptValues.lower_bound(first), data.keptValues.lower_bound(first + (1LL << 32)));
     }
     std::ranges::sort(data.forgottenNodes);
     const auto [first, last] = std::ranges::unique(data.forgottenNodes);
@@ -371,6 +380,8 @@ InstancePropertyValue ProjectCacheStorage::fetchInstanceProperty(PropertyId prop
     InstancePropertyValue value;
     if (data().isForgotten(property.nodeId()))
         return value;
+    if (auto kept = data().keptValues.find(property.internalId()); kept != data().keptValues.end())
+        return kept->second;
     data().selectInstancePropertyStatement.readCallback(
         [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = instanceValueFromStorage(kind, stored); },
         property);
@@ -401,6 +412,13 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
             }
         },
         std::span<const long long>(properties));
+    const auto &kept = data().keptValues;
+    if (!kept.empty()) {
+        for (std::size_t index = 0; index < declarations.size(); ++index) {
+            if (auto found = kept.find(PropertyId(node, declarations[index]).internalId()); found != kept.end())
+                values[index] = found->second;
+        }
+    }
     return values;
 }
 
@@ -450,6 +468,8 @@ InstanceInformation ProjectCacheStorage::fetchInstanceInfo(NodeId node) const
     InstanceInformation information;
     if (data().isForgotten(node))
         return information;
+    if (auto kept = data().keptInfos.find(node); kept != data().keptInfos.end())
+        return kept->second;
     data().selectInstanceInfoStatement.readCallback(
         [&](Sqlite::BlobView stored) {
             // A record of another size comes only from a damaged file.
@@ -756,6 +776,49 @@ void ProjectCacheStorage::storeInstanceInfo(NodeId node, const InstanceInformati
     data().upsertInstanceInfoStatement.write(node, Sqlite::BlobView(bytes));
 }
 
+void ProjectCacheStorage::keepInstanceInfo(NodeId node, const InstanceInformation &information)
+{
+    if (!node.isNull())
+        data().keptInfos.insert_or_assign(node, information);
+}
+
+void ProjectCacheStorage::keepInstanceProperties(std::span<const QmlPuppetCommunication::PropertyEntry> entries)
+{
+    auto &kept = data().keptValues;
+    for (const QmlPuppetCommunication::PropertyEntry &entry : entries) {
+        const PropertyId property = PropertyId::create(entry.key);
+        if (property.packed() != 0)
+            kept.insert_or_assign(property.internalId(), entry.value);
+    }
+}
+
+// Kept until all are written: a write that fails leaves them for the next.
+void ProjectCacheStorage::storeKeptReports()
+{
+    Data &data = this->data();
+    for (const auto &[node, information] : data.keptInfos)
+        storeInstanceInfo(node, information);
+    if (!data.keptValues.empty()) {
+        std::vector<QmlPuppetCommunication::PropertyEntry> entries;
+        entries.reserve(data.keptValues.size());
+        for (const auto &[key, value] : data.keptValues)
+            entries.push_back({key, value});
+        storeInstanceProperties(entries);
+    }
+    data.keptInfos.clear();
+    data.keptValues.clear();
+}
+
+bool ProjectCacheStorage::hasKeptReports() const
+{
+    return m_data && (!m_data->keptInfos.empty() || !m_data->keptValues.empty());
+}
+
+bool ProjectCacheStorage::missedWrites() const noexcept
+{
+    return m_missedWrites || hasKeptReports() || (m_data && !m_data->pendingImages.empty());
+}
+
 void ProjectCacheStorage::readTogether(const std::function<void()> &reads) const
 {
     Sqlite::inOneRead(&m_database, reads);
@@ -770,6 +833,27 @@ void ProjectCacheStorage::beginTransaction()
         m_database.unlock();
         throw;
     }
+}
+
+bool ProjectCacheStorage::beginTransactionUnlessBusy()
+{
+    m_database.lock();
+    bool busy = false;
+    try {
+        m_database.withoutBusyWait([&] {
+            try {
+                m_database.immediateBegin();
+            } catch (const Sqlite::StatementIsBusy &) {
+                busy = true;
+            }
+        });
+    } catch (...) {
+        m_database.unlock();
+        throw;
+    }
+    if (busy)
+        m_database.unlock();
+    return !busy;
 }
 
 void ProjectCacheStorage::commitTransaction()

@@ -48,7 +48,17 @@ public:
     virtual void setInstanceImage(NodeId node, const QImage &image) = 0;
     virtual void storeInstanceImages() = 0;
     virtual void storeInstanceInfo(NodeId node, const InstanceInformation &information) = 0;
+    // Only remember the reports, for when the file can be written again:
+    // the reads give them meanwhile, storeKeptReports writes them.
+    virtual void keepInstanceInfo(NodeId node, const InstanceInformation &information) = 0;
+    virtual void keepInstanceProperties(std::span<const QmlPuppetCommunication::PropertyEntry> entries) = 0;
+    virtual void storeKeptReports() = 0;
+    virtual bool hasKeptReports() const = 0;
     virtual void beginTransaction() = 0;
+    // False, with no transaction open, when another program writes the
+    // file: waited for, it held the program for the busy timeout at every
+    // report.
+    virtual bool beginTransactionUnlessBusy() = 0;
     virtual void commitTransaction() = 0;
     // False when another program's read of the file holds the commit off:
     // the transaction stays open, with its writes, for a later commit.
@@ -97,7 +107,12 @@ public:
     void setInstanceImage(NodeId node, const QImage &image) override;
     void storeInstanceImages() override;
     void storeInstanceInfo(NodeId node, const InstanceInformation &information) override;
+    void keepInstanceInfo(NodeId node, const InstanceInformation &information) override;
+    void keepInstanceProperties(std::span<const QmlPuppetCommunication::PropertyEntry> entries) override;
+    void storeKeptReports() override;
+    bool hasKeptReports() const override;
     void beginTransaction() override;
+    bool beginTransactionUnlessBusy() override;
     void commitTransaction() override;
     bool commitTransactionUnlessBusy() override;
     void rollbackTransaction() override;
@@ -109,9 +124,10 @@ public:
     static constexpr int busyWaitMilliseconds = 3000;
     // Runs the work without waiting for such a lock; false when it met one.
     bool unlessBusy(const std::function<void()> &work);
-    // Whether a write of this run was taken back: what the cache holds then
-    // is not all that the render processes reported.
-    bool missedWrites() const noexcept { return m_missedWrites; }
+    // Whether a write of this run was taken back, or reports or images are
+    // still kept unwritten: what the cache holds then is not all that the
+    // render processes reported.
+    bool missedWrites() const noexcept;
 
     // The ids of nodes a rolled-back transaction made, which the project
     // hands out again: what the render process reported of those nodes,

@@ -72,10 +72,32 @@ struct LoggedStore final : DesignerCore::ProjectCacheWriter
         log.push_back("store info " + std::to_string(node.internalId()));
         cache.storeInstanceInfo(node, information);
     }
+    void keepInstanceInfo(DesignerCore::NodeId node, const DesignerCore::InstanceInformation &information) override
+    {
+        log.push_back("keep info " + std::to_string(node.internalId()));
+        cache.keepInstanceInfo(node, information);
+    }
+    void keepInstanceProperties(std::span<const PropertyEntry> entries) override
+    {
+        log.push_back("keep values");
+        cache.keepInstanceProperties(entries);
+    }
+    void storeKeptReports() override
+    {
+        if (cache.hasKeptReports())
+            log.push_back("write kept");
+        cache.storeKeptReports();
+    }
+    bool hasKeptReports() const override { return cache.hasKeptReports(); }
     void beginTransaction() override
     {
         log.push_back("begin");
         cache.beginTransaction();
+    }
+    bool beginTransactionUnlessBusy() override
+    {
+        log.push_back("begin");
+        return cache.beginTransactionUnlessBusy();
     }
     void commitTransaction() override
     {
@@ -406,6 +428,15 @@ public:
         ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM instance_properties;", nullptr, nullptr, nullptr),
                   SQLITE_OK);
     }
+    // A write transaction of the other program (a viewer of SQLite files
+    // with an edit not yet saved), held until letGo.
+    void holdWriting()
+    {
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_exec(reader, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN IMMEDIATE; DELETE FROM project_file;", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
     void letGo()
     {
         if (reader)
@@ -430,6 +461,11 @@ public:
     }
     void dispatch(PuppetMessage message) { proxy.dispatchMessage(message); }
 
+    // Every way an answer comes, the last a newer value of the first's
+    // layer: each is announced at once and only announced; `after` looks
+    // at the handler after each.
+    void answerEachWay(const std::function<void(const char *)> &after);
+
     QTemporaryDir directory;
     std::string path = directory.filePath(QStringLiteral("project.orvexCache")).toStdString();
     Sqlite::SingleThreadedDatabase database{settings(path)};
@@ -448,6 +484,41 @@ ValuesChanged value(int node, double number)
     return message;
 }
 
+InformationChanged sized(int node, QSizeF size)
+{
+    InformationChanged message;
+    message.information.push_back({node, {}});
+    message.information.back().information.size = size;
+    return message;
+}
+
+void HeldCache::answerEachWay(const std::function<void(const char *)> &after)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> ways{
+        {"a value", [&] { dispatch(value(1, 2.0)); }},
+        {"information", [&] { dispatch(sized(2, QSizeF(2, 3))); }},
+        {"an image", [&] { dispatch(ImageRendered{3, QImage(2, 2, QImage::Format_ARGB32)}); }},
+        {"a pass",
+         [&] {
+             dispatch(ImageBatchStarted{});
+             dispatch(ImageRendered{4, QImage(2, 2, QImage::Format_ARGB32)});
+             dispatch(value(4, 5.0));
+             dispatch(sized(4, QSizeF(4, 4)));
+             dispatch(ImageBatchFinished{});
+         }},
+        {"a value after the pass", [&] { dispatch(value(5, 6.0)); }},
+        {"a newer value of the first", [&] { dispatch(value(1, 7.0)); }},
+    };
+    for (const auto &[way, answer] : ways) {
+        log.clear();
+        EXPECT_NO_THROW(answer()) << way;
+        EXPECT_FALSE(log.empty()) << way;
+        EXPECT_TRUE(std::ranges::all_of(log, [](const std::string &line) { return line.starts_with("announce"); }))
+            << way;
+        after(way);
+    }
+}
+
 } // namespace
 
 // Each way an answer is written waits for no other program's read: it is
@@ -455,27 +526,7 @@ ValuesChanged value(int node, double number)
 TEST_F(HeldCache, AnswersAnotherProgramsReadHoldsOffAreAnnouncedAndReachTheFileWhenItLetsGo)
 {
     ASSERT_NO_FATAL_FAILURE(hold());
-    const std::vector<std::pair<const char *, std::function<void()>>> ways{
-        {"a value", [&] { dispatch(value(1, 2.0)); }},
-        {"information", [&] { dispatch(information({2})); }},
-        {"an image", [&] { dispatch(ImageRendered{3, QImage(2, 2, QImage::Format_ARGB32)}); }},
-        {"a pass",
-         [&] {
-             dispatch(ImageBatchStarted{});
-             dispatch(ImageRendered{4, QImage(2, 2, QImage::Format_ARGB32)});
-             dispatch(value(4, 5.0));
-             dispatch(ImageBatchFinished{});
-         }},
-        {"a value after the pass", [&] { dispatch(value(5, 6.0)); }},
-    };
-    for (const auto &[way, answer] : ways) {
-        log.clear();
-        answer();
-        EXPECT_FALSE(log.empty()) << way;
-        EXPECT_TRUE(std::ranges::all_of(log, [](const std::string &line) { return line.starts_with("announce"); }))
-            << way;
-        EXPECT_TRUE(handler.isCommitHeld()) << way;
-    }
+    answerEachWay([&](const char *way) { EXPECT_TRUE(handler.isCommitHeld()) << way; });
     // The program reads its own writes meanwhile.
     EXPECT_EQ(cache.fetchInstanceProperty(DesignerCore::PropertyId::create(makePropertyKey(5, 1))),
               DesignerCore::InstancePropertyValue{6.0});
@@ -483,7 +534,7 @@ TEST_F(HeldCache, AnswersAnotherProgramsReadHoldsOffAreAnnouncedAndReachTheFileW
     letGo();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !handler.isCommitHeld(); }, std::chrono::minutes(1)));
     EXPECT_EQ(count("instance_properties"), "3");
-    EXPECT_EQ(count("instance_infos"), "1");
+    EXPECT_EQ(count("instance_infos"), "2");
     EXPECT_EQ(count("instance_images"), "2");
     EXPECT_FALSE(cache.missedWrites());
     EXPECT_FALSE(database.isLocked());
@@ -501,6 +552,57 @@ TEST_F(HeldCache, AStoreDetachedWhileAnotherProgramHoldsOnTakesTheAnswersBack)
     EXPECT_TRUE(cache.missedWrites());
     EXPECT_FALSE(database.isLocked());
     EXPECT_TRUE(sqlite3_get_autocommit(database.sqliteDatabaseHandle()));
+    letGo();
+    EXPECT_EQ(count("instance_properties"), "0");
+}
+
+// Another program's write of the cache is waited for by nothing: each way
+// an answer is written is announced at once, read back by the program as
+// it came, and reaches the file once the other program lets go, the newest
+// report of each key last. Waited for, each answer held the program for the
+// busy timeout and was then lost.
+TEST_F(HeldCache, AnswersAnotherProgramsWriteHoldsOffAreAnnouncedReadBackAndReachTheFileWhenItLetsGo)
+{
+    ASSERT_NO_FATAL_FAILURE(holdWriting());
+    const auto valueOf = [&](int node) {
+        return cache.fetchInstanceProperty(DesignerCore::PropertyId::create(makePropertyKey(node, 1)));
+    };
+    answerEachWay([](const char *) {});
+    EXPECT_EQ(valueOf(1), DesignerCore::InstancePropertyValue{7.0});
+    EXPECT_EQ(valueOf(4), DesignerCore::InstancePropertyValue{5.0});
+    EXPECT_EQ(cache.fetchInstanceProperties(DesignerCore::NodeId{4}, {{DesignerCore::PropertyDeclarationId{1}}}),
+              std::vector<DesignerCore::InstancePropertyValue>{5.0});
+    EXPECT_EQ(cache.fetchInstanceInfo(DesignerCore::NodeId{2}).size, QSizeF(2, 3));
+    EXPECT_FALSE(cache.fetchInstanceImage(DesignerCore::NodeId{3}).isNull());
+    EXPECT_TRUE(cache.missedWrites());
+    EXPECT_EQ(count("instance_properties"), "0");
+
+    letGo();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return count("instance_properties") != "0"; }, std::chrono::minutes(1)));
+    EXPECT_EQ(count("instance_properties"), "3");
+    EXPECT_EQ(count("instance_infos"), "2");
+    EXPECT_EQ(count("instance_images"), "2");
+    EXPECT_EQ(valueOf(1), DesignerCore::InstancePropertyValue{7.0});
+    EXPECT_FALSE(cache.missedWrites());
+    EXPECT_FALSE(database.isLocked());
+
+    // What comes after is written at once, over what was kept.
+    dispatch(value(1, 8.0));
+    EXPECT_EQ(valueOf(1), DesignerCore::InstancePropertyValue{8.0});
+}
+
+// Closed while the other program still writes, the store goes after the
+// busy timeout, the kept answers are not in the file, and the cache knows it
+// missed them. The failure stopped the project's close halfway.
+TEST_F(HeldCache, AStoreDetachedWhileAnotherProgramWritesGoesAndKnowsItMissedTheKeptAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(holdWriting());
+    dispatch(value(1, 2.0));
+    dispatch(ImageRendered{2, QImage(2, 2, QImage::Format_ARGB32)});
+    EXPECT_NO_THROW(handler.setStore(nullptr));
+    EXPECT_EQ(handler.store(), nullptr);
+    EXPECT_TRUE(cache.missedWrites());
+    EXPECT_FALSE(database.isLocked());
     letGo();
     EXPECT_EQ(count("instance_properties"), "0");
 }

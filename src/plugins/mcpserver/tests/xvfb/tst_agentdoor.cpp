@@ -323,6 +323,25 @@ protected:
         return walk;
     }
 
+    // sqlite3 in a transaction of the cache (a read for "BEGIN", a write
+    // for "BEGIN IMMEDIATE"), until letGo.
+    static bool holdCache(QProcess &other, const QString &cache, const char *begin)
+    {
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QStringLiteral("sqlite3"), {cache});
+        other.write(QByteArray(begin) + "; SELECT 'held', count(*) FROM instance_properties;\n");
+        return other.waitForStarted() && TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                   other.waitForReadyRead(100);
+                   return other.peek(4096).contains("held");
+               });
+    }
+    static bool letGo(QProcess &other)
+    {
+        other.write("COMMIT;\n");
+        other.closeWriteChannel();
+        return other.waitForFinished(McpProgramTest::Timeout);
+    }
+
     int nextObjectId() const
     {
         const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
@@ -897,107 +916,106 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
 }
 
 // Another program that reads the project's cache (a viewer of SQLite files,
-// a backup) holds the file's read lock for as long as it likes. Each way a
-// report comes meanwhile (a value an agent writes, a layer it makes, the
-// designer's undo and redo, a layer removed) is answered and drawn while it
-// holds on; once it lets go, the cache holds what the render processes
-// reported; and the program quits, and opens the project again, while it
-// holds on once more. The program waited for the lock at the first write,
-// answering nothing until the other program let go.
-TEST_F(AgentDoor, AnotherProgramReadingTheCacheHoldsNothingBack)
+// a backup) holds the file's read lock for as long as it likes, and one that
+// writes it (such a viewer with an edit not yet saved) its write lock. Each
+// way a report comes meanwhile (a value an agent writes, a layer it makes,
+// the designer's undo and redo, a layer removed) is answered and drawn while
+// it holds on; once it lets go, the cache holds what the render processes
+// reported, a layer made meanwhile included; and the program quits, and
+// opens the project again, while both hold on. The program waited for the
+// read lock at the first write, answering nothing until the other program
+// let go; it waited three seconds for the write lock at every report, then
+// lost it, so that nothing made meanwhile was drawn or reached the cache.
+TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
 {
     const QString cache = program.cacheOf(file);
     ASSERT_FALSE(cache.isEmpty());
     const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
     ASSERT_FALSE(window.isEmpty());
-    const int reference = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Reference")).isError);
-    const int layer = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Layer", R"({"width":50,"height":50,"strokeWidth":0,"fillColor":"#ff0000"})")).isError);
-    const int gone = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Gone", R"({"y":60,"width":50,"height":50,"fillColor":"#ff00ff"})")).isError);
     const QList<int> written{
         int(SystemStorage::propertyDeclarationId(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Item"),
                                                  "opacity")),
         int(SystemStorage::propertyDeclarationId(
             SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"),
             "fillColor"))};
-    const auto agreed = [&] {
-        QString apart;
-        const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-            apart = DesignerCoreTest::reportedValuesApartFromTheFile(file, cache, reference, written);
-            return apart.isEmpty();
-        });
-        EXPECT_TRUE(agree) << apart.toStdString();
-        return agree;
-    };
-    ASSERT_TRUE(becomes(layer, 50, 50, "#ff0000"));
-    ASSERT_TRUE(becomes(gone, 50, 50, "#ff00ff"));
-    ASSERT_TRUE(agreed());
+    for (const char *begin : {"BEGIN", "BEGIN IMMEDIATE"}) {
+        const int reference = nextObjectId();
+        ASSERT_FALSE(apply(rectangle("Reference")).isError) << begin;
+        const int layer = nextObjectId();
+        ASSERT_FALSE(apply(rectangle("Layer", R"({"width":50,"height":50,"strokeWidth":0,"fillColor":"#ff0000"})"))
+                         .isError);
+        const int gone = nextObjectId();
+        ASSERT_FALSE(apply(rectangle("Gone", R"({"y":60,"width":50,"height":50,"fillColor":"#ff00ff"})")).isError);
+        const auto agreed = [&] {
+            QString apart;
+            const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                apart = DesignerCoreTest::reportedValuesApartFromTheFile(file, cache, reference, written);
+                return apart.isEmpty();
+            });
+            EXPECT_TRUE(agree) << begin << ": " << apart.toStdString();
+            return agree;
+        };
+        ASSERT_TRUE(becomes(layer, 50, 50, "#ff0000")) << begin;
+        ASSERT_TRUE(becomes(gone, 50, 50, "#ff00ff")) << begin;
+        ASSERT_TRUE(agreed());
 
-    // sqlite3 in a read transaction of the cache, until its input ends.
-    const auto hold = [&](QProcess &reader) {
-        reader.setProcessChannelMode(QProcess::MergedChannels);
-        reader.start(QStringLiteral("sqlite3"), {cache});
-        reader.write("BEGIN; SELECT 'held', count(*) FROM instance_properties;\n");
-        return reader.waitForStarted() && TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-                   reader.waitForReadyRead(100);
-                   return reader.peek(4096).contains("held");
-               });
-    };
-    const auto letGo = [](QProcess &reader) {
-        reader.write("COMMIT;\n");
-        reader.closeWriteChannel();
-        return reader.waitForFinished(McpProgramTest::Timeout);
-    };
+        QProcess other;
+        ASSERT_TRUE(holdCache(other, cache, begin)) << begin;
+        const int made = nextObjectId();
+        const int kept = made + 1;
+        const auto make = [&](std::string_view name) {
+            return apply(rectangle(name, R"({"x":60,"width":50,"height":50,"strokeWidth":0,"fillColor":"#0000ff"})"))
+                .answered;
+        };
+        const struct
+        {
+            const char *way;
+            std::function<bool()> step;
+            int shown;
+            std::string colour;
+        } ways[] = {
+            {"a value an agent writes", [&] { return apply(setChange(layer, "fillColor", "\"#00ff00\"")).answered; },
+             layer, "#00ff00"},
+            {"a layer an agent makes", [&] { return make("Made"); }, made, "#0000ff"},
+            {"the designer's undo",
+             [&] { return undoOrRedoByKeyboard(window, true) && undoOrRedoByKeyboard(window, true); }, layer,
+             "#ff0000"},
+            {"the designer's redo", [&] { return undoOrRedoByKeyboard(window, false); }, layer, "#00ff00"},
+            {"a value an agent removes", [&] { return apply(removeChange(layer, "fillColor")).answered; }, layer,
+             colourAt(reference, 50, 50)},
+            {"a layer an agent removes", [&] { return apply(nodeChange("remove_node", "nodeId", gone)).answered; },
+             gone, "no picture"},
+            {"a layer an agent makes to keep", [&] { return make("Kept"); }, kept, "#0000ff"},
+        };
+        for (const auto &entry : ways) {
+            ASSERT_TRUE(entry.step()) << begin << ": " << entry.way;
+            EXPECT_TRUE(becomes(entry.shown, 50, 50, entry.colour)) << begin << ": " << entry.way;
+        }
+        // The other program held on throughout.
+        EXPECT_EQ(other.state(), QProcess::Running) << begin;
+        ASSERT_TRUE(apply(setChange(layer, "opacity", "0.5")).answered);
+        ASSERT_TRUE(letGo(other)) << begin;
+        ASSERT_TRUE(agreed());
+        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                           [&] { return program.reported(QString::number(kept)); }))
+            << begin;
+    }
 
     QProcess reader;
-    ASSERT_TRUE(hold(reader));
-    const int made = nextObjectId();
-    const struct
-    {
-        const char *way;
-        std::function<bool()> step;
-        int shown;
-        std::string colour;
-    } ways[] = {
-        {"a value an agent writes",
-         [&] { return apply(setChange(layer, "fillColor", "\"#00ff00\"")).answered; }, layer, "#00ff00"},
-        {"a layer an agent makes",
-         [&] {
-             return apply(rectangle("Made", R"({"x":60,"width":50,"height":50,"strokeWidth":0,"fillColor":"#0000ff"})"))
-                 .answered;
-         },
-         made, "#0000ff"},
-        {"the designer's undo", [&] { return undoOrRedoByKeyboard(window, true) && undoOrRedoByKeyboard(window, true); },
-         layer, "#ff0000"},
-        {"the designer's redo", [&] { return undoOrRedoByKeyboard(window, false); }, layer, "#00ff00"},
-        {"a value an agent removes", [&] { return apply(removeChange(layer, "fillColor")).answered; }, layer,
-         colourAt(reference, 50, 50)},
-        {"a layer an agent removes", [&] { return apply(nodeChange("remove_node", "nodeId", gone)).answered; }, gone,
-         "no picture"},
-    };
-    for (const auto &entry : ways) {
-        ASSERT_TRUE(entry.step()) << entry.way;
-        EXPECT_TRUE(becomes(entry.shown, 50, 50, entry.colour)) << entry.way;
-    }
-    // The other program held on throughout.
-    EXPECT_EQ(reader.state(), QProcess::Running);
-    ASSERT_TRUE(apply(setChange(layer, "opacity", "0.5")).answered);
-    ASSERT_TRUE(letGo(reader));
-    ASSERT_TRUE(agreed());
-
-    QProcess second;
-    ASSERT_TRUE(hold(second));
-    ASSERT_TRUE(apply(setChange(layer, "opacity", "0.25")).answered);
+    QProcess writer;
+    ASSERT_TRUE(holdCache(reader, cache, "BEGIN"));
+    ASSERT_TRUE(holdCache(writer, cache, "BEGIN IMMEDIATE"));
+    ASSERT_FALSE(apply(rectangle("Last", R"({"x":120,"width":50,"height":50,"fillColor":"#00ffff"})")).isError);
     ASSERT_TRUE(call("get_pages", "{}").answered);
     EXPECT_TRUE(program.pressQuit());
     ASSERT_TRUE(program.ended(McpProgramTest::Timeout));
 
-    // Opened while the other program holds on, the project is drawn anew.
+    // Opened while the other programs hold on, the project is drawn anew.
     ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * McpProgramTest::Timeout)));
-    EXPECT_EQ(second.state(), QProcess::Running);
-    EXPECT_TRUE(letGo(second));
+    EXPECT_EQ(reader.state(), QProcess::Running);
+    EXPECT_EQ(writer.state(), QProcess::Running);
+    EXPECT_TRUE(letGo(writer));
+    EXPECT_TRUE(letGo(reader));
 }
 
 // Another program that reads the project file while an agent edits it holds
