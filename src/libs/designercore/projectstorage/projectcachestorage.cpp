@@ -375,6 +375,20 @@ bool ProjectCacheStorage::acceptReportOf(NodeId node)
     return true;
 }
 
+// Another program's exclusive lock of the file (its commit, a large edit of
+// its own spilled into the file, a VACUUM) is not waited for: the read finds
+// nothing, as for a layer never reported. Waited for, each read held the
+// program for the busy timeout and then threw into whatever read, a layer
+// being made among them, which was refused.
+template<typename Read>
+void ProjectCacheStorage::readUnlessBusy(Read &&read) const
+{
+    try {
+        m_database.withoutBusyWait(read);
+    } catch (const Sqlite::StatementIsBusy &) {
+    }
+}
+
 InstancePropertyValue ProjectCacheStorage::fetchInstanceProperty(PropertyId property) const
 {
     InstancePropertyValue value;
@@ -382,9 +396,11 @@ InstancePropertyValue ProjectCacheStorage::fetchInstanceProperty(PropertyId prop
         return value;
     if (auto kept = data().keptValues.find(property.internalId()); kept != data().keptValues.end())
         return kept->second;
-    data().selectInstancePropertyStatement.readCallback(
-        [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = instanceValueFromStorage(kind, stored); },
-        property);
+    readUnlessBusy([&] {
+        data().selectInstancePropertyStatement.readCallback(
+            [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = instanceValueFromStorage(kind, stored); },
+            property);
+    });
     return value;
 }
 
@@ -403,15 +419,17 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
     }
     if (properties.empty())
         return values;
-    data().selectInstancePropertiesOfNodeStatement.readCallback(
-        [&](long long property, Sqlite::ValueView kind, Sqlite::ValueView stored) {
-            const PropertyDeclarationId declaration = PropertyId::create(property).declarationId();
-            for (std::size_t index = 0; index < declarations.size(); ++index) {
-                if (declarations[index] == declaration)
-                    values[index] = instanceValueFromStorage(kind, stored);
-            }
-        },
-        std::span<const long long>(properties));
+    readUnlessBusy([&] {
+        data().selectInstancePropertiesOfNodeStatement.readCallback(
+            [&](long long property, Sqlite::ValueView kind, Sqlite::ValueView stored) {
+                const PropertyDeclarationId declaration = PropertyId::create(property).declarationId();
+                for (std::size_t index = 0; index < declarations.size(); ++index) {
+                    if (declarations[index] == declaration)
+                        values[index] = instanceValueFromStorage(kind, stored);
+                }
+            },
+            std::span<const long long>(properties));
+    });
     const auto &kept = data().keptValues;
     if (!kept.empty()) {
         for (std::size_t index = 0; index < declarations.size(); ++index) {
@@ -428,22 +446,24 @@ QImage ProjectCacheStorage::fetchInstanceImage(NodeId node) const
         return *pending;
 
     QImage image;
-    data().selectInstanceImageStatement.readCallback(
-        [&](long long width,
-            long long height,
-            long long format,
-            long long bytesPerLine,
-            double devicePixelRatio,
-            long long size,
-            Sqlite::BlobView pixels) {
-            if (size <= InlineImageBytes) {
-                image = imageFromStorage(width, height, format, bytesPerLine, devicePixelRatio, pixels);
-                return;
-            }
-            image = readStoredImage(m_database.sqliteDatabaseHandle(), node, width, height, format, bytesPerLine,
-                                    devicePixelRatio, size);
-        },
-        node, InlineImageBytes);
+    readUnlessBusy([&] {
+        data().selectInstanceImageStatement.readCallback(
+            [&](long long width,
+                long long height,
+                long long format,
+                long long bytesPerLine,
+                double devicePixelRatio,
+                long long size,
+                Sqlite::BlobView pixels) {
+                if (size <= InlineImageBytes) {
+                    image = imageFromStorage(width, height, format, bytesPerLine, devicePixelRatio, pixels);
+                    return;
+                }
+                image = readStoredImage(m_database.sqliteDatabaseHandle(), node, width, height, format, bytesPerLine,
+                                        devicePixelRatio, size);
+            },
+            node, InlineImageBytes);
+    });
     return image;
 }
 
@@ -453,13 +473,15 @@ double ProjectCacheStorage::fetchInstanceImageRatio(NodeId node) const
         return pending->devicePixelRatio(); // 1 for a null image
 
     double ratio = 1.0;
-    data().selectInstanceImageRatioStatement.readCallback(
-        [&](long long width, long long height, long long format, long long bytesPerLine, double devicePixelRatio,
-            long long size) {
-            if (isStoredImage(width, height, format, bytesPerLine, size))
-                ratio = devicePixelRatio;
-        },
-        node);
+    readUnlessBusy([&] {
+        data().selectInstanceImageRatioStatement.readCallback(
+            [&](long long width, long long height, long long format, long long bytesPerLine, double devicePixelRatio,
+                long long size) {
+                if (isStoredImage(width, height, format, bytesPerLine, size))
+                    ratio = devicePixelRatio;
+            },
+            node);
+    });
     return ratio;
 }
 
@@ -470,13 +492,15 @@ InstanceInformation ProjectCacheStorage::fetchInstanceInfo(NodeId node) const
         return information;
     if (auto kept = data().keptInfos.find(node); kept != data().keptInfos.end())
         return kept->second;
-    data().selectInstanceInfoStatement.readCallback(
-        [&](Sqlite::BlobView stored) {
-            // A record of another size comes only from a damaged file.
-            if (stored.size() == sizeof(InstanceInformation))
-                std::memcpy(&information, stored.data(), sizeof(InstanceInformation));
-        },
-        node);
+    readUnlessBusy([&] {
+        data().selectInstanceInfoStatement.readCallback(
+            [&](Sqlite::BlobView stored) {
+                // A record of another size comes only from a damaged file.
+                if (stored.size() == sizeof(InstanceInformation))
+                    std::memcpy(&information, stored.data(), sizeof(InstanceInformation));
+            },
+            node);
+    });
     return information;
 }
 

@@ -164,6 +164,8 @@ public:
 
 private:
     Data &data() const;
+    template<typename Read>
+    void readUnlessBusy(Read &&read) const;
     bool acceptReportOf(NodeId node);
     bool finishCommit(bool keepWhenBusy);
     void takeBackFailedCommit() noexcept;

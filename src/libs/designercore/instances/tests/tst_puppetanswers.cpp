@@ -437,6 +437,14 @@ public:
         ASSERT_EQ(sqlite3_exec(reader, "BEGIN IMMEDIATE; DELETE FROM project_file;", nullptr, nullptr, nullptr),
                   SQLITE_OK);
     }
+    // The other program's exclusive lock (a VACUUM, a large edit of its own
+    // spilled into the file), which keeps readers out too, until letGo.
+    void holdExclusively()
+    {
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_exec(reader, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     void letGo()
     {
         if (reader)
@@ -605,4 +613,45 @@ TEST_F(HeldCache, AStoreDetachedWhileAnotherProgramWritesGoesAndKnowsItMissedThe
     EXPECT_FALSE(database.isLocked());
     letGo();
     EXPECT_EQ(count("instance_properties"), "0");
+}
+
+// Every read of a cache another program holds exclusively answers at once:
+// what was kept since as it came, the rest as a layer never reported.
+// Waited for, each read held the program for the busy timeout and then
+// threw, into the making of a layer among others.
+TEST_F(HeldCache, ReadsOfACacheAnotherProgramHoldsExclusivelyFindWhatWasKeptAndNothingElse)
+{
+    dispatch(value(1, 2.0));
+    dispatch(sized(2, QSizeF(2, 3)));
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    dispatch(ImageRendered{3, image});
+    ASSERT_NO_FATAL_FAILURE(holdExclusively());
+    dispatch(value(4, 5.0));
+
+    const auto property = [](int node) { return DesignerCore::PropertyId::create(makePropertyKey(node, 1)); };
+    const std::vector<DesignerCore::PropertyDeclarationId> declarations{DesignerCore::PropertyDeclarationId{1}};
+    using Value = DesignerCore::InstancePropertyValue;
+    const std::vector<std::pair<const char *, std::function<bool()>>> reads{
+        {"a value", [&] { return cache.fetchInstanceProperty(property(1)) == Value{}; }},
+        {"a kept value", [&] { return cache.fetchInstanceProperty(property(4)) == Value{5.0}; }},
+        {"a node's values", [&] { return cache.fetchInstanceProperties(DesignerCore::NodeId{1}, declarations)
+                                         == std::vector<Value>{Value{}}; }},
+        {"a node's kept values", [&] { return cache.fetchInstanceProperties(DesignerCore::NodeId{4}, declarations)
+                                              == std::vector<Value>{Value{5.0}}; }},
+        {"information", [&] { return cache.fetchInstanceInfo(DesignerCore::NodeId{2}).size.isEmpty(); }},
+        {"an image", [&] { return cache.fetchInstanceImage(DesignerCore::NodeId{3}).isNull(); }},
+        {"an image's ratio", [&] { return cache.fetchInstanceImageRatio(DesignerCore::NodeId{3}) == 1.0; }},
+    };
+    for (const auto &[what, found] : reads) {
+        bool answered = false;
+        EXPECT_NO_THROW(answered = found()) << what;
+        EXPECT_TRUE(answered) << what;
+    }
+
+    letGo();
+    EXPECT_EQ(cache.fetchInstanceProperty(property(1)), Value{2.0});
+    EXPECT_EQ(cache.fetchInstanceInfo(DesignerCore::NodeId{2}).size, QSizeF(2, 3));
+    EXPECT_EQ(cache.fetchInstanceImageRatio(DesignerCore::NodeId{3}), 2.0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return count("instance_properties") == "2"; }, std::chrono::minutes(1)));
 }

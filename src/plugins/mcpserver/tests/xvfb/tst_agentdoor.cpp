@@ -916,8 +916,10 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
 }
 
 // Another program that reads the project's cache (a viewer of SQLite files,
-// a backup) holds the file's read lock for as long as it likes, and one that
-// writes it (such a viewer with an edit not yet saved) its write lock. Each
+// a backup) holds the file's read lock for as long as it likes, one that
+// writes it (such a viewer with an edit not yet saved) its write lock, and
+// one that rewrites it (a VACUUM, a large edit spilled into the file) its
+// exclusive lock, which keeps every reader out. Each
 // way a report comes meanwhile (a value an agent writes, a layer it makes,
 // the designer's undo and redo, a layer removed) is answered and drawn while
 // it holds on; once it lets go, the cache holds what the render processes
@@ -925,7 +927,10 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
 // opens the project again, while both hold on. The program waited for the
 // read lock at the first write, answering nothing until the other program
 // let go; it waited three seconds for the write lock at every report, then
-// lost it, so that nothing made meanwhile was drawn or reached the cache.
+// lost it, so that nothing made meanwhile was drawn or reached the cache;
+// and it waited three seconds at every read of an exclusively held cache,
+// then refused the layer being made ("The project file is locked by another
+// program").
 TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
 {
     const QString cache = program.cacheOf(file);
@@ -938,7 +943,7 @@ TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
         int(SystemStorage::propertyDeclarationId(
             SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"),
             "fillColor"))};
-    for (const char *begin : {"BEGIN", "BEGIN IMMEDIATE"}) {
+    for (const char *begin : {"BEGIN", "BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
         const int reference = nextObjectId();
         ASSERT_FALSE(apply(rectangle("Reference")).isError) << begin;
         const int layer = nextObjectId();
@@ -958,6 +963,7 @@ TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
         ASSERT_TRUE(becomes(layer, 50, 50, "#ff0000")) << begin;
         ASSERT_TRUE(becomes(gone, 50, 50, "#ff00ff")) << begin;
         ASSERT_TRUE(agreed());
+        const std::string defaultColour = colourAt(reference, 50, 50);
 
         QProcess other;
         ASSERT_TRUE(holdCache(other, cache, begin)) << begin;
@@ -982,7 +988,7 @@ TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
              "#ff0000"},
             {"the designer's redo", [&] { return undoOrRedoByKeyboard(window, false); }, layer, "#00ff00"},
             {"a value an agent removes", [&] { return apply(removeChange(layer, "fillColor")).answered; }, layer,
-             colourAt(reference, 50, 50)},
+             defaultColour},
             {"a layer an agent removes", [&] { return apply(nodeChange("remove_node", "nodeId", gone)).answered; },
              gone, "no picture"},
             {"a layer an agent makes to keep", [&] { return make("Kept"); }, kept, "#0000ff"},
