@@ -419,32 +419,23 @@ public:
         return settings;
     }
 
-    // A read transaction of the other program, held until letGo.
-    void hold()
+    // A transaction of the other program, begun by `begin` on a connection
+    // opened with `flags`, held until letGo.
+    void holdWith(int flags, const char *begin)
     {
-        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, flags, nullptr), SQLITE_OK);
         // As another program's connection takes and gives back its lock.
         sqlite3_exec(reader, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
-        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM instance_properties;", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, begin, nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    // A write transaction of the other program (a viewer of SQLite files
-    // with an edit not yet saved), held until letGo.
-    void holdWriting()
-    {
-        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        sqlite3_exec(reader, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
-        ASSERT_EQ(sqlite3_exec(reader, "BEGIN IMMEDIATE; DELETE FROM project_file;", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-    }
-    // The other program's exclusive lock (a VACUUM, a large edit of its own
-    // spilled into the file), which keeps readers out too, until letGo.
-    void holdExclusively()
-    {
-        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        sqlite3_exec(reader, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
-        ASSERT_EQ(sqlite3_exec(reader, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
+    // A read transaction.
+    void hold() { holdWith(SQLITE_OPEN_READONLY, "BEGIN; SELECT count(*) FROM instance_properties;"); }
+    // A write transaction (a viewer of SQLite files with an edit not yet
+    // saved).
+    void holdWriting() { holdWith(SQLITE_OPEN_READWRITE, "BEGIN IMMEDIATE; DELETE FROM project_file;"); }
+    // The exclusive lock (a VACUUM, a large edit of the other program's own
+    // spilled into the file), which keeps readers out too.
+    void holdExclusively() { holdWith(SQLITE_OPEN_READWRITE, "BEGIN EXCLUSIVE"); }
     void letGo()
     {
         if (reader)
