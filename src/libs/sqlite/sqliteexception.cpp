@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <new>
+#include <string_view>
 
 namespace Sqlite {
 
@@ -210,6 +211,18 @@ void throwError(int resultCode, sqlite3 *connection, const SourceLocation &locat
     }
 
     throw UnknowError(errorMessage(connection), location);
+}
+
+bool isDiskFull(const std::exception &error) noexcept
+{
+    const auto *unknown = dynamic_cast<const UnknowError *>(&error);
+    return unknown && unknown->message().toStringView() == std::string_view(sqlite3_errstr(SQLITE_FULL));
+}
+
+bool isDiskFailure(const std::exception &error) noexcept
+{
+    return isDiskFull(error) || dynamic_cast<const InputOutputError *>(&error)
+           || dynamic_cast<const DatabaseExceedsMaximumFileSize *>(&error);
 }
 
 } // namespace Sqlite

@@ -272,4 +272,9 @@ private:
 // copy the connection's error text (empty without a connection).
 [[noreturn]] void throwError(int resultCode, sqlite3 *connection, const SourceLocation &location);
 
+// Whether the failure is the disk's: it has no room left (SQLite names no
+// class of its own for that), or it could not be read or written.
+bool isDiskFull(const std::exception &error) noexcept;
+bool isDiskFailure(const std::exception &error) noexcept;
+
 } // namespace Sqlite

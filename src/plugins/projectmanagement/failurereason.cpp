@@ -40,11 +40,8 @@ std::optional<std::string> actionableFailureReason(const std::exception &error)
         return "the file or its folder is read-only";
     if (is<StatementIsBusy>(error) || is<ConnectionIsLocked>(error) || is<DatabaseIsBusy>(error) || is<DeadLock>(error))
         return "another program is using the file; close it and try again";
-    // The database layer has no class of its own for a full disk.
-    if (const auto *unknown = dynamic_cast<const UnknowError *>(&error);
-        unknown && unknown->message().toStringView() == std::string_view(sqlite3_errstr(SQLITE_FULL))) {
+    if (isDiskFull(error))
         return "the disk is full";
-    }
     if (is<DatabaseExceedsMaximumFileSize>(error) || is<TooBig>(error))
         return "the file has grown too large";
     if (is<InputOutputError>(error))

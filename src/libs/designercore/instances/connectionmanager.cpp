@@ -1,11 +1,11 @@
 #include "connectionmanager.h"
 
 #include "nodeinstanceserverproxy.h"
+#include "puppetanswerhandler.h"
 
 #include <designercore/settings/designersettings.h>
 #include <qmlpuppetcommunication/puppetconnectionerror.h>
 #include <qmlpuppetcommunication/sharedmemoryring.h>
-#include <sqlite/sqliteexception.h>
 #include <utils/applicationinfo.h>
 
 #include <crashreporting/crashreporting.h>
@@ -396,18 +396,13 @@ void ConnectionManager::messageReceived(const MessageFrame &frame, PuppetConnect
     }
     if (m_down || !m_proxy)
         return;
-    // A failing project cache must not stop the answers behind this one. A
-    // full disk fails every answer: the cause is told once, until an answer
-    // is handled again.
+    // A failing answer must not stop the answers behind this one; the cause
+    // is told once, until an answer is handled again.
     try {
         PuppetMessage message = frame.message;
         m_proxy->dispatchMessage(message);
     } catch (const std::exception &error) {
-        std::string text = error.what();
-        if (const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
-            withMessage && !withMessage->message().empty()) {
-            text = "the project cache could not be written: " + std::string(withMessage->message().toStringView());
-        }
+        std::string text = cacheFailureText(error);
         if (text != m_answerFailure)
             qWarning().noquote() << "Handling a puppet answer failed:" << QString::fromStdString(text);
         m_answerFailure = std::move(text);

@@ -2,6 +2,7 @@
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <sqlite/sqliteexception.h>
 
 #include <QDebug>
 
@@ -23,7 +24,21 @@ constexpr int imagesPerWrite = 500;
 // nothing meanwhile.
 constexpr int heldCommitRetryMilliseconds = 50;
 
+// A cache the disk refuses (full, failing) is tried again after a while,
+// longer at each refusal: each try writes all that waits.
+constexpr int refusedRetryMilliseconds = 250;
+constexpr int refusedRetryMostMilliseconds = 8000;
+
 } // namespace
+
+std::string cacheFailureText(const std::exception &error)
+{
+    if (const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
+        withMessage && !withMessage->message().empty()) {
+        return "the project cache could not be written: " + std::string(withMessage->message().toStringView());
+    }
+    return error.what();
+}
 
 PuppetAnswerHandler::PuppetAnswerHandler()
 {
@@ -33,13 +48,14 @@ PuppetAnswerHandler::PuppetAnswerHandler()
             m_retry.stop();
             return;
         }
+        if (!m_held) {
+            writeKept();
+            return;
+        }
         try {
-            if (m_held)
-                commitOrHold();
-            else
-                writeKept();
+            commitOrHold();
         } catch (const std::exception &error) {
-            qWarning() << "Writing the answers into the project cache failed:" << error.what();
+            refused(error);
         }
     });
 }
@@ -77,6 +93,7 @@ void PuppetAnswerHandler::setStore(DesignerCore::ProjectCacheWriter *store)
     settleHeld();
     dropHeld();
     m_keeping = false;
+    writable();
     m_store = store;
 }
 
@@ -87,15 +104,44 @@ void PuppetAnswerHandler::keepUntilWritable()
         m_retry.start();
 }
 
-// Once the other program lets go, what was kept goes first, then the
-// images that waited with it.
+// Once the other program lets go, or the disk has room again, what was
+// kept goes first, then the images that waited with it.
 void PuppetAnswerHandler::writeKept()
 {
-    if (!m_store->beginTransactionUnlessBusy()) {
-        keepUntilWritable();
-        return;
+    try {
+        if (!m_store->beginTransactionUnlessBusy()) {
+            keepUntilWritable();
+            return;
+        }
+        writeInOpenTransaction([] {});
+    } catch (const std::exception &error) {
+        refused(error);
     }
-    writeInOpenTransaction([] {});
+}
+
+// The answer is kept as for another program's lock, and announced: the
+// cache is only a cache, and the canvas stopped following every change for
+// as long as the disk had no room. Told once for each cause.
+void PuppetAnswerHandler::refused(const std::exception &error)
+{
+    std::string text = cacheFailureText(error);
+    if (!m_refused || text != m_refusal)
+        qWarning().noquote() << "Writing the answers into the project cache failed, they are kept until it can be "
+                                "written:"
+                             << QString::fromStdString(text);
+    m_refusal = std::move(text);
+    m_retry.setInterval(m_refused ? std::min(m_retry.interval() * 2, refusedRetryMostMilliseconds)
+                                  : refusedRetryMilliseconds);
+    m_refused = true;
+    keepUntilWritable();
+}
+
+void PuppetAnswerHandler::writable()
+{
+    if (!std::exchange(m_refused, false))
+        return;
+    m_refusal.clear();
+    m_retry.setInterval(heldCommitRetryMilliseconds);
 }
 
 void PuppetAnswerHandler::dropHeld() noexcept
@@ -147,36 +193,67 @@ void PuppetAnswerHandler::closeBatch()
     if (batch.committed)
         return;
     if (!batch.open) {
-        writeKept();
+        if (m_refused)
+            keepUntilWritable();
+        else
+            writeKept();
         return;
     }
     try {
-        batch.store->storeInstanceImages();
-    } catch (...) {
-        batch.store->rollbackTransaction();
-        throw;
+        try {
+            batch.store->storeInstanceImages();
+        } catch (...) {
+            batch.store->rollbackKeepingReports();
+            throw;
+        }
+        commitOrHold();
+        writable();
+    } catch (const std::exception &error) {
+        refused(error);
     }
-    commitOrHold();
 }
 
 template<typename Writes, typename Keep>
 void PuppetAnswerHandler::write(Writes &&writes, Keep &&keep)
 {
-    if (m_batch) {
-        if (m_batch->open)
-            writes();
-        else
-            keep();
-        return;
-    }
-    // Another program writing the cache is not waited for: the answer is
-    // kept, announced as any, and written once it lets go.
-    if (!m_held && !m_store->beginTransactionUnlessBusy()) {
+    // A refused write is tried again by the timer alone: at each answer, a
+    // pass of thousands wrote all that waited again each time.
+    if (m_refused) {
         keep();
-        keepUntilWritable();
         return;
     }
-    writeInOpenTransaction(writes);
+    if (m_batch) {
+        if (!m_batch->open) {
+            keep();
+            return;
+        }
+        try {
+            writes();
+        } catch (const std::exception &error) {
+            // What the pass wrote so far is kept again with the transaction's end.
+            m_batch->open = false;
+            try {
+                m_store->rollbackKeepingReports();
+            } catch (...) {
+            }
+            keep();
+            refused(error);
+        }
+        return;
+    }
+    try {
+        // Another program writing the cache is not waited for: the answer is
+        // kept, announced as any, and written once it lets go.
+        if (!m_held && !m_store->beginTransactionUnlessBusy()) {
+            keep();
+            keepUntilWritable();
+            return;
+        }
+        writeInOpenTransaction(writes);
+    } catch (const std::exception &error) {
+        keep();
+        refused(error);
+    }
 }
 
 // What was kept goes first.
@@ -191,10 +268,11 @@ void PuppetAnswerHandler::writeInOpenTransaction(Writes &&writes)
         writes();
     } catch (...) {
         dropHeld();
-        m_store->rollbackTransaction();
+        m_store->rollbackKeepingReports();
         throw;
     }
     commitOrHold();
+    writable();
 }
 
 void PuppetAnswerHandler::informationChanged(const InformationChanged &command)
@@ -252,16 +330,22 @@ void PuppetAnswerHandler::imageBatchStarted()
     // the cache, the pass's answers are kept.
     const bool held = m_held;
     dropHeld();
-    const bool open = held || m_store->beginTransactionUnlessBusy();
-    if (open) {
-        // The pass's images are written with it; what waited goes first.
-        m_keeping = false;
-        try {
-            m_store->storeKeptReports();
-        } catch (...) {
-            m_store->rollbackTransaction();
-            throw;
+    bool open = held;
+    try {
+        open = open || (!m_refused && m_store->beginTransactionUnlessBusy());
+        if (open) {
+            // The pass's images are written with it; what waited goes first.
+            m_keeping = false;
+            try {
+                m_store->storeKeptReports();
+            } catch (...) {
+                open = false;
+                m_store->rollbackKeepingReports();
+                throw;
+            }
         }
+    } catch (const std::exception &error) {
+        refused(error);
     }
     m_batch = Batch{m_store, false, 0, open};
     if (!open)

@@ -4,7 +4,9 @@
 
 #include <QTimer>
 
+#include <exception>
 #include <optional>
+#include <string>
 
 namespace DesignerCore {
 class ProjectCacheWriter;
@@ -12,6 +14,9 @@ class ProjectModelPuppetCallbacks;
 } // namespace DesignerCore
 
 namespace Instances {
+
+// What a failure of the project cache's write is told as.
+std::string cacheFailureText(const std::exception &error);
 
 // The main program's answer side: writes what the puppets report into the
 // open project's cache and then announces it through the project model.
@@ -50,6 +55,8 @@ private:
     void writeInOpenTransaction(Writes &&writes);
     void keepUntilWritable();
     void writeKept();
+    void refused(const std::exception &error);
+    void writable();
     void closeBatch();
     void commitOrHold();
     void settleHeld() noexcept;
@@ -74,6 +81,10 @@ private:
     // Answers wait in the store's memory for another program's write of the
     // cache to end; the timer tries again meanwhile.
     bool m_keeping = false;
+    // The disk refused the last write (full, failing): answers are kept
+    // until the timer's try succeeds.
+    bool m_refused = false;
+    std::string m_refusal;
     QTimer m_retry;
 };
 

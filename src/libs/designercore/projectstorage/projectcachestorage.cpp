@@ -17,6 +17,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -258,6 +259,59 @@ public:
     // each key.
     std::map<NodeId, InstanceInformation> keptInfos;
     std::map<long long, InstancePropertyValue> keptValues;
+    // What the open transaction wrote: a write the disk refuses takes it
+    // back with the transaction, and what the render processes reported
+    // must not go with it. Kept again then, and written with the next.
+    std::vector<std::pair<NodeId, InstanceInformation>> unsavedInfos;
+    std::vector<std::pair<long long, InstancePropertyValue>> unsavedValues;
+    std::vector<std::pair<NodeId, QImage>> unsavedImages;
+    std::vector<NodeId> unsavedAccepted;
+    bool unsavedForgottenRows = false;
+
+    void settle()
+    {
+        unsavedInfos.clear();
+        unsavedValues.clear();
+        unsavedImages.clear();
+        unsavedAccepted.clear();
+        unsavedForgottenRows = false;
+    }
+
+    // Taken back on purpose: the rows of the ids forgotten before are back.
+    void dropUnsaved()
+    {
+        if (!unsavedAccepted.empty()) {
+            forgottenNodes.insert(forgottenNodes.end(), unsavedAccepted.begin(), unsavedAccepted.end());
+            std::ranges::sort(forgottenNodes);
+            const auto [first, last] = std::ranges::unique(forgottenNodes);
+            forgottenNodes.erase(first, last);
+        }
+        forgottenRowsStored = forgottenRowsStored || unsavedForgottenRows || !unsavedAccepted.empty();
+        settle();
+    }
+
+    // Taken back by the disk: what is kept or pending now is newer than
+    // anything written before it.
+    void takeBack()
+    {
+        for (auto written = unsavedInfos.rbegin(); written != unsavedInfos.rend(); ++written)
+            keptInfos.try_emplace(written->first, written->second);
+        for (auto written = unsavedValues.rbegin(); written != unsavedValues.rend(); ++written)
+            keptValues.try_emplace(written->first, written->second);
+        if (!unsavedImages.empty()) {
+            std::vector<std::pair<NodeId, QImage>> newest(unsavedImages.rbegin(), unsavedImages.rend());
+            std::ranges::stable_sort(newest, {}, &std::pair<NodeId, QImage>::first);
+            const auto [first, last] = std::ranges::unique(newest, {}, &std::pair<NodeId, QImage>::first);
+            newest.erase(first, last);
+            std::vector<std::pair<NodeId, QImage>> merged;
+            merged.reserve(pendingImages.size() + newest.size());
+            std::ranges::set_union(pendingImages, newest, std::back_inserter(merged), {},
+                                   &std::pair<NodeId, QImage>::first, &std::pair<NodeId, QImage>::first);
+            pendingImages = std::move(merged);
+        }
+        dropUnsaved();
+    }
+
     // Ids the project hands out again, whose reports belong to nodes that
     // are gone until the render process reports the node made anew; sorted.
     std::vector<NodeId> forgottenNodes;
@@ -333,6 +387,11 @@ void ProjectCacheStorage::createData()
     m_data = std::make_unique<Data>(m_database);
 }
 
+void ProjectCacheStorage::dropData() noexcept
+{
+    m_data.reset();
+}
+
 ProjectCacheStorage::Data &ProjectCacheStorage::data() const
 {
     if (!m_data)
@@ -350,11 +409,19 @@ void ProjectCacheStorage::forgetNodes(std::span<const NodeId> nodes)
             continue;
         setInstanceImage(node, QImage{});
         data.forgottenNodes.push_back(node);
-        // What was kept of the id is the old node's.
+        // What was kept of the id, or written and not yet committed, is the
+        // old node's.
         data.keptInfos.erase(node);
         const long long first = static_cast<long long>(node.internalId()) << 32;
         data.keptValues.erase(data.keptValues.lower_bound(first), data.keptValues.lower_bound(first + (1LL << 32)));
     }
+    std::vector<NodeId> gone(nodes.begin(), nodes.end());
+    std::ranges::sort(gone);
+    const auto isGone = [&](NodeId node) { return std::ranges::binary_search(gone, node); };
+    std::erase_if(data.unsavedInfos, [&](const auto &written) { return isGone(written.first); });
+    std::erase_if(data.unsavedValues,
+                  [&](const auto &written) { return isGone(PropertyId::create(written.first).nodeId()); });
+    std::erase_if(data.unsavedImages, [&](const auto &written) { return isGone(written.first); });
     std::ranges::sort(data.forgottenNodes);
     const auto [first, last] = std::ranges::unique(data.forgottenNodes);
     data.forgottenNodes.erase(first, last);
@@ -372,6 +439,7 @@ bool ProjectCacheStorage::acceptReportOf(NodeId node)
         return false;
     data.deleteRowsOf(node);
     data.forgottenNodes.erase(std::ranges::lower_bound(data.forgottenNodes, node));
+    data.unsavedAccepted.push_back(node);
     return true;
 }
 
@@ -392,10 +460,11 @@ void ProjectCacheStorage::readUnlessBusy(Read &&read) const
 InstancePropertyValue ProjectCacheStorage::fetchInstanceProperty(PropertyId property) const
 {
     InstancePropertyValue value;
-    if (data().isForgotten(property.nodeId()))
-        return value;
+    // Kept reports of a forgotten id are the new node's.
     if (auto kept = data().keptValues.find(property.internalId()); kept != data().keptValues.end())
         return kept->second;
+    if (data().isForgotten(property.nodeId()))
+        return value;
     readUnlessBusy([&] {
         data().selectInstancePropertyStatement.readCallback(
             [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = instanceValueFromStorage(kind, stored); },
@@ -408,7 +477,7 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
     NodeId node, std::span<const PropertyDeclarationId> declarations) const
 {
     std::vector<InstancePropertyValue> values(declarations.size());
-    if (node.internalId() <= 0 || data().isForgotten(node))
+    if (node.internalId() <= 0)
         return values;
     // The asked rows alone: a node holds many more reported values.
     std::vector<long long> properties;
@@ -419,17 +488,20 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
     }
     if (properties.empty())
         return values;
-    readUnlessBusy([&] {
-        data().selectInstancePropertiesOfNodeStatement.readCallback(
-            [&](long long property, Sqlite::ValueView kind, Sqlite::ValueView stored) {
-                const PropertyDeclarationId declaration = PropertyId::create(property).declarationId();
-                for (std::size_t index = 0; index < declarations.size(); ++index) {
-                    if (declarations[index] == declaration)
-                        values[index] = instanceValueFromStorage(kind, stored);
-                }
-            },
-            std::span<const long long>(properties));
-    });
+    // A forgotten id's rows are the old node's; what was kept is the new one's.
+    if (!data().isForgotten(node)) {
+        readUnlessBusy([&] {
+            data().selectInstancePropertiesOfNodeStatement.readCallback(
+                [&](long long property, Sqlite::ValueView kind, Sqlite::ValueView stored) {
+                    const PropertyDeclarationId declaration = PropertyId::create(property).declarationId();
+                    for (std::size_t index = 0; index < declarations.size(); ++index) {
+                        if (declarations[index] == declaration)
+                            values[index] = instanceValueFromStorage(kind, stored);
+                    }
+                },
+                std::span<const long long>(properties));
+        });
+    }
     const auto &kept = data().keptValues;
     if (!kept.empty()) {
         for (std::size_t index = 0; index < declarations.size(); ++index) {
@@ -488,10 +560,10 @@ double ProjectCacheStorage::fetchInstanceImageRatio(NodeId node) const
 InstanceInformation ProjectCacheStorage::fetchInstanceInfo(NodeId node) const
 {
     InstanceInformation information;
-    if (data().isForgotten(node))
-        return information;
     if (auto kept = data().keptInfos.find(node); kept != data().keptInfos.end())
         return kept->second;
+    if (data().isForgotten(node))
+        return information;
     readUnlessBusy([&] {
         data().selectInstanceInfoStatement.readCallback(
             [&](Sqlite::BlobView stored) {
@@ -590,6 +662,7 @@ void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const Insta
 void ProjectCacheStorage::writeInstanceProperty(PropertyId property, const InstancePropertyValue &value)
 {
     Data &data = this->data();
+    data.unsavedValues.emplace_back(property.internalId(), value);
     const bool stored = withStoredForm(value, [&](const auto &kind, const auto &stored) {
         data.upsertInstancePropertyStatement.write(property, kind, stored);
     });
@@ -677,6 +750,7 @@ void ProjectCacheStorage::storeInstanceImages()
 {
     Data &data = this->data();
     if (std::exchange(data.forgottenRowsStored, false)) {
+        data.unsavedForgottenRows = true;
         for (NodeId node : data.forgottenNodes)
             data.deleteRowsOf(node);
     }
@@ -697,6 +771,9 @@ void ProjectCacheStorage::storeInstanceImages()
                                                     pixels);
         }
     }
+    // Shared with what the canvas holds: no copy of the pixels.
+    data.unsavedImages.insert(data.unsavedImages.end(), std::make_move_iterator(data.pendingImages.begin()),
+                              std::make_move_iterator(data.pendingImages.end()));
     data.pendingImages.clear();
 }
 
@@ -797,6 +874,7 @@ void ProjectCacheStorage::storeInstanceInfo(NodeId node, const InstanceInformati
     if (node.isNull() || !acceptReportOf(node))
         return;
     const auto bytes = std::as_bytes(std::span<const InstanceInformation, 1>(&information, 1));
+    data().unsavedInfos.emplace_back(node, information);
     data().upsertInstanceInfoStatement.write(node, Sqlite::BlobView(bytes));
 }
 
@@ -908,6 +986,8 @@ bool ProjectCacheStorage::finishCommit(bool keepWhenBusy)
         takeBackFailedCommit();
         throw;
     }
+    if (m_data)
+        m_data->settle();
     m_database.unlock();
     return true;
 }
@@ -916,6 +996,8 @@ bool ProjectCacheStorage::finishCommit(bool keepWhenBusy)
 void ProjectCacheStorage::takeBackFailedCommit() noexcept
 {
     m_missedWrites = true;
+    if (m_data)
+        m_data->takeBack();
     try {
         if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
             m_database.rollback();
@@ -935,6 +1017,20 @@ bool ProjectCacheStorage::unlessBusy(const std::function<void()> &work)
 }
 
 void ProjectCacheStorage::rollbackTransaction()
+{
+    if (m_data)
+        m_data->dropUnsaved();
+    rollback();
+}
+
+void ProjectCacheStorage::rollbackKeepingReports()
+{
+    if (m_data)
+        m_data->takeBack();
+    rollback();
+}
+
+void ProjectCacheStorage::rollback()
 {
     struct Unlocker
     {

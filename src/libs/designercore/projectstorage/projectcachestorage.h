@@ -64,6 +64,10 @@ public:
     // the transaction stays open, with its writes, for a later commit.
     virtual bool commitTransactionUnlessBusy() = 0;
     virtual void rollbackTransaction() = 0;
+    // After a write the disk refused (full, failing): what the transaction
+    // wrote is kept, as the reports kept while another program writes, and
+    // read back and written with the next.
+    virtual void rollbackKeepingReports() = 0;
 
 protected:
     ~ProjectCacheWriter() = default;
@@ -91,6 +95,8 @@ public:
     // Prepares the statements over the existing tables, replacing any earlier
     // ones; takes the database's lock for it.
     void createData();
+    // Before the database's connection closes under it.
+    void dropData() noexcept;
     bool hasData() const noexcept { return m_data != nullptr; }
 
     InstancePropertyValue fetchInstanceProperty(PropertyId property) const override;
@@ -116,6 +122,7 @@ public:
     void commitTransaction() override;
     bool commitTransactionUnlessBusy() override;
     void rollbackTransaction() override;
+    void rollbackKeepingReports() override;
 
     // Another program that reads the cache holds its lock for as long as it
     // likes: the cache's connection waits for it this long (its busy
@@ -168,6 +175,7 @@ private:
     void readUnlessBusy(Read &&read) const;
     bool acceptReportOf(NodeId node);
     bool finishCommit(bool keepWhenBusy);
+    void rollback();
     void takeBackFailedCommit() noexcept;
     void writeInstanceProperty(PropertyId property, const InstancePropertyValue &value);
 

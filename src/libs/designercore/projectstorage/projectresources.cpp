@@ -344,14 +344,35 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     if (!m_cacheSettings.path.empty() && !cacheOutlivesTheRun()) {
         leftToAnotherProgram();
         initializeCache();
-    } else if (!m_cacheStorage.unlessBusy(initializeCache)) {
-        leftToAnotherProgram();
-        m_cacheDatabase.reopenInMemory(m_cacheSettings);
-        initializeCache();
+    } else {
+        // The cache's disk may be another than the project's: one without
+        // room, or failing, kept the project from opening ("the disk is
+        // full") though its own file was fine. The cache is only a cache.
+        try {
+            if (!m_cacheStorage.unlessBusy(initializeCache)) {
+                leftToAnotherProgram();
+                m_cacheDatabase.reopenInMemory(m_cacheSettings);
+                initializeCache();
+            }
+        } catch (const std::exception &error) {
+            if (!cacheOutlivesTheRun() || !Sqlite::isDiskFailure(error))
+                throw;
+            keepCacheInMemory(error);
+            initializeCache();
+        }
     }
-    m_cacheStorage.createData();
-    if (cacheOutlivesTheRun())
-        m_cacheStorage.keepOnlyForProjectFile(stampText(m_fileAtOpen));
+    // An existing cache meets the full disk at its first write.
+    try {
+        m_cacheStorage.createData();
+        if (cacheOutlivesTheRun())
+            m_cacheStorage.keepOnlyForProjectFile(stampText(m_fileAtOpen));
+    } catch (const std::exception &error) {
+        if (!cacheOutlivesTheRun() || !Sqlite::isDiskFailure(error))
+            throw;
+        keepCacheInMemory(error);
+        initializeCache();
+        m_cacheStorage.createData();
+    }
     m_cacheStorage.setNodeFilter([this](NodeId node) { return m_storage.fetchNode(node).id.isValid(); });
     // A large cache takes a while to clear, which would hold the page back
     // from the screen: with an event loop it is cleared a range of nodes at
@@ -554,6 +575,16 @@ ProjectResources::~ProjectResources()
 }
 
 // Only a cache file does; one in memory goes with the project.
+void ProjectResources::keepCacheInMemory(const std::exception &error)
+{
+    qCWarning(resourcesLog).noquote() << QStringLiteral("The project's cache cannot be written (%1); it is kept in "
+                                                        "memory for this run: %2")
+                                             .arg(QString::fromUtf8(error.what()),
+                                                  QString::fromUtf8(m_cacheSettings.path.toStdString()));
+    m_cacheStorage.dropData();
+    m_cacheDatabase.reopenInMemory(m_cacheSettings);
+}
+
 bool ProjectResources::cacheOutlivesTheRun() const
 {
     return m_cacheDatabase.databaseFilePath().toStringView() != ":memory:";

@@ -72,6 +72,8 @@ private:
     void tellOutsideChange(const char *what);
     bool dropCacheOfRemovedNodes() noexcept;
     bool cacheOutlivesTheRun() const;
+    // For a cache whose file cannot be written (a full or failing disk).
+    void keepCacheInMemory(const std::exception &error);
     void rememberFileInCache() noexcept;
     void sweepCacheRange() noexcept;
 

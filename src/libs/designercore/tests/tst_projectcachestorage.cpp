@@ -360,6 +360,43 @@ TEST_F(ProjectCacheStorageTest, WritesUnderTheNullIdAreDropped)
     EXPECT_TRUE(storage.fetchInstanceImage(NodeId{}).isNull());
 }
 
+// A report of a forgotten id taken back with its transaction leaves the id
+// forgotten: the rows the old node left came back with the rollback, and
+// read as the new node's. Taken back by a disk without room, the report
+// itself is kept and read back.
+TEST_F(ProjectCacheStorageTest, AForgottenIdsReportTakenBackLeavesItsOldRowsUnread)
+{
+    const NodeId node{7};
+    const PropertyId old{node, PropertyDeclarationId{2}};
+    const PropertyId reported{node, PropertyDeclarationId{1}};
+    for (const bool keeping : {false, true}) {
+        store(old, 1.0);
+        storage.forgetNodes(std::vector<NodeId>{node});
+        storage.beginTransaction();
+        storage.storeInstanceProperty(reported, 4.0);
+        storage.storeInstanceInfo(node, InstanceInformation{});
+        if (keeping)
+            storage.rollbackKeepingReports();
+        else
+            storage.rollbackTransaction();
+        EXPECT_EQ(storage.fetchInstanceProperty(old), InstancePropertyValue{}) << keeping;
+        EXPECT_EQ(storage.fetchInstanceProperty(reported), keeping ? InstancePropertyValue{4.0} : InstancePropertyValue{})
+            << keeping;
+
+        // The next write takes the old rows away.
+        storage.beginTransaction();
+        storage.storeKeptReports();
+        storage.storeInstanceImages();
+        storage.commitTransaction();
+        EXPECT_EQ(rows(std::format("SELECT count(*) FROM instance_properties WHERE property_id = {}", old.internalId())),
+                  std::vector<std::string>{"0"})
+            << keeping;
+        EXPECT_EQ(storage.fetchInstanceProperty(reported), keeping ? InstancePropertyValue{4.0} : InstancePropertyValue{})
+            << keeping;
+        execute("DELETE FROM instance_properties");
+    }
+}
+
 TEST_F(ProjectCacheStorageTest, TransactionsMarkTheDatabaseInUse)
 {
     storage.beginTransaction();

@@ -114,6 +114,11 @@ struct LoggedStore final : DesignerCore::ProjectCacheWriter
         log.push_back("rollback");
         cache.rollbackTransaction();
     }
+    void rollbackKeepingReports() override
+    {
+        log.push_back("rollback");
+        cache.rollbackKeepingReports();
+    }
 
     void fail(const char *what)
     {
@@ -228,26 +233,37 @@ TEST_F(PuppetAnswers, EachAnswerIsWrittenInOneTransactionBeforeItsAnnouncements)
     EXPECT_EQ(store.imageRows(), std::vector<std::string>{"5"});
 }
 
-TEST_F(PuppetAnswers, AStoreErrorRollsBackAnnouncesNothingAndLeavesTheDispatch)
+// A write the store refuses is rolled back, and the answer kept and
+// announced: announcing nothing, the canvas stopped following the design
+// for as long as the cache could not be written.
+TEST_F(PuppetAnswers, AStoreErrorRollsBackKeepsTheAnswerAndAnnouncesIt)
 {
     store.failOn = "info";
-    EXPECT_THROW(dispatch(information({1, 2})), std::runtime_error);
-    EXPECT_EQ(log, (Log{"begin", "rollback"}));
+    EXPECT_NO_THROW(dispatch(information({1, 2})));
+    EXPECT_EQ(log, (Log{"begin", "rollback", "keep info 1", "keep info 2", "announce info 1", "announce info 2"}));
 
-    // Inside a batch the batch stays open.
+    // Until a try of the timer's succeeds, answers are only kept.
     store.failOn.clear();
+    log.clear();
+    dispatch(values({makePropertyKey(1, 1)}));
+    EXPECT_EQ(log, (Log{"keep values", "announce value " + std::to_string(makePropertyKey(1, 1))}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !store.cache.hasKeptReports(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(log.back(), "commit");
+
+    // Inside a batch the batch goes on, kept.
     dispatch(ImageBatchStarted{});
     store.failOn = "value";
     log.clear();
-    EXPECT_THROW(dispatch(values({makePropertyKey(1, 1)})), std::runtime_error);
-    EXPECT_EQ(log, Log{});
+    EXPECT_NO_THROW(dispatch(values({makePropertyKey(2, 1)})));
+    EXPECT_EQ(log, (Log{"rollback", "keep values", "announce value " + std::to_string(makePropertyKey(2, 1))}));
     EXPECT_TRUE(handler.isBatchOpen());
 }
 
 // A cache that has no room: SQLite has rolled the write back already, and
 // the rollback after it failed again ("cannot rollback - no transaction is
-// active"), which hid the cause and held the cache's lock for good.
-TEST_F(PuppetAnswers, AnAnswerTheCacheHasNoRoomForFailsAsFullAndTheNextOneIsWritten)
+// active"), which hid the cause and held the cache's lock for good. Each
+// image is announced, and waits in memory until there is room.
+TEST_F(PuppetAnswers, AnAnswerTheCacheHasNoRoomForIsAnnouncedAndWrittenOnceThereIsRoom)
 {
     QImage image(256, 256, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -258,22 +274,20 @@ TEST_F(PuppetAnswers, AnAnswerTheCacheHasNoRoomForFailsAsFullAndTheNextOneIsWrit
     DesignerCoreTest::queryTexts(store.database, "PRAGMA max_page_count=" + pages);
 
     for (int node = 1; node <= 3; ++node) {
-        try {
-            dispatch(ImageRendered{node, image});
-            ADD_FAILURE() << "the image fitted";
-        } catch (const Sqlite::ExceptionWithMessage &error) {
-            EXPECT_EQ(error.message().toStringView(), std::string_view(sqlite3_errstr(SQLITE_FULL)));
-        } catch (const std::exception &error) {
-            ADD_FAILURE() << error.what();
-        }
+        log.clear();
+        EXPECT_NO_THROW(dispatch(ImageRendered{node, image}));
+        EXPECT_EQ(log.back(), "announce image " + std::to_string(node));
         EXPECT_FALSE(store.database.isLocked());
         EXPECT_TRUE(sqlite3_get_autocommit(store.database.sqliteDatabaseHandle()));
+        EXPECT_EQ(store.cache.fetchInstanceImage(DesignerCore::NodeId{node}), image);
     }
 
     DesignerCoreTest::queryTexts(store.database, "PRAGMA max_page_count=1073741823");
     dispatch(ImageRendered{4, image});
-    // The images that found no room wait in memory and go with it.
+    // The images that found no room wait in memory and go with the next try.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return store.imageRows().size() == 4; }, std::chrono::minutes(1)));
     EXPECT_EQ(store.imageRows(), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_FALSE(store.database.isLocked());
 }
 
 TEST_F(PuppetAnswers, ABatchClosedUnfinishedKeepsWhatWasAnnounced)
@@ -604,6 +618,82 @@ TEST_F(HeldCache, AStoreDetachedWhileAnotherProgramWritesGoesAndKnowsItMissedThe
     EXPECT_FALSE(database.isLocked());
     letGo();
     EXPECT_EQ(count("instance_properties"), "0");
+}
+
+// A cache file whose disk has no room, as another program may fill it: each
+// way an answer comes is announced, read back as it came, the values a pass
+// wrote before its images found no room among them, and all of it reaches
+// the file once there is room. Each answer's write failed and threw, and
+// nothing of it was announced or read back: the canvas followed nothing.
+TEST_F(HeldCache, AnswersACacheWithoutRoomRefusesAreAnnouncedReadBackAndReachTheFileOnceThereIsRoom)
+{
+    dispatch(value(1, 1.0));
+    dispatch(sized(2, QSizeF(1, 1)));
+    // Too large for the pages left.
+    QImage large(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < large.height(); ++y) {
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x * y) % 256, 255));
+    }
+    const auto noRoom = [&](const std::string &pages) {
+        DesignerCoreTest::queryTexts(database, "PRAGMA max_page_count=" + pages);
+    };
+    noRoom(DesignerCoreTest::queryTexts(database, "PRAGMA page_count").front());
+
+    const std::vector<std::pair<const char *, std::function<void()>>> ways{
+        {"a pass",
+         [&] {
+             dispatch(ImageBatchStarted{});
+             dispatch(value(1, 3.0));
+             dispatch(sized(4, QSizeF(4, 4)));
+             dispatch(ImageRendered{4, large});
+             dispatch(ImageBatchFinished{});
+         }},
+        {"a value", [&] { dispatch(value(5, 5.0)); }},
+        {"information", [&] { dispatch(sized(2, QSizeF(2, 3))); }},
+        {"an image", [&] { dispatch(ImageRendered{3, large}); }},
+        {"a pass after", [&] {
+             dispatch(ImageBatchStarted{});
+             dispatch(value(6, 6.0));
+             dispatch(ImageRendered{6, large});
+             dispatch(ImageBatchFinished{});
+         }},
+        {"a newer value of the first", [&] { dispatch(value(1, 7.0)); }},
+    };
+    for (const auto &[way, answer] : ways) {
+        log.clear();
+        EXPECT_NO_THROW(answer()) << way;
+        EXPECT_FALSE(log.empty()) << way;
+    }
+    const auto valueOf = [&](int node) {
+        return cache.fetchInstanceProperty(DesignerCore::PropertyId::create(makePropertyKey(node, 1)));
+    };
+    const auto readBack = [&](const char *when) {
+        EXPECT_EQ(valueOf(1), DesignerCore::InstancePropertyValue{7.0}) << when;
+        EXPECT_EQ(valueOf(5), DesignerCore::InstancePropertyValue{5.0}) << when;
+        EXPECT_EQ(valueOf(6), DesignerCore::InstancePropertyValue{6.0}) << when;
+        EXPECT_EQ(cache.fetchInstanceInfo(DesignerCore::NodeId{2}).size, QSizeF(2, 3)) << when;
+        EXPECT_EQ(cache.fetchInstanceInfo(DesignerCore::NodeId{4}).size, QSizeF(4, 4)) << when;
+        for (int node : {3, 4, 6})
+            EXPECT_EQ(cache.fetchInstanceImage(DesignerCore::NodeId{node}), large) << when << ": " << node;
+    };
+    readBack("without room");
+    EXPECT_TRUE(cache.missedWrites());
+    EXPECT_FALSE(database.isLocked());
+
+    noRoom("1073741823");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return count("instance_images") == "3"; }, std::chrono::minutes(1)));
+    EXPECT_EQ(count("instance_properties"), "3");
+    EXPECT_EQ(count("instance_infos"), "2");
+    readBack("with room");
+    EXPECT_FALSE(cache.hasKeptReports());
+    EXPECT_FALSE(database.isLocked());
+
+    // What comes after is written at once.
+    dispatch(value(1, 8.0));
+    EXPECT_EQ(count("instance_properties"), "3");
+    EXPECT_EQ(valueOf(1), DesignerCore::InstancePropertyValue{8.0});
+    EXPECT_FALSE(database.isLocked());
 }
 
 // Every read of a cache another program holds exclusively answers at once:

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <csignal>
+
+#include <sys/mount.h>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -684,6 +686,108 @@ TEST_F(Reopen, ImagesCachedForOtherBoundsAreShownAtTheirOwnSizeUntilTheFreshOnes
     EXPECT_EQ(oldWhileHeld, heldFrames) << "the cached images were not shown";
     EXPECT_GE(longestRun(fresh, layerFill), 40) << "the fresh images never came";
     EXPECT_LE(thickestLine(fresh, black), outline + 1);
+    ASSERT_TRUE(program.quit(800, 550));
+}
+
+// A file system of its own, mounted at `path` for as long as it lives, that
+// can be filled to its last byte: a disk another program filled. Null where
+// this process may not mount one.
+class FillableFileSystem
+{
+public:
+    explicit FillableFileSystem(const QString &path)
+        : m_path(path)
+    {
+        QDir().mkpath(path);
+        m_mounted = ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0, "size=8m") == 0;
+    }
+    ~FillableFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_path.toLocal8Bit().constData(), MNT_DETACH);
+    }
+    explicit operator bool() const { return m_mounted; }
+
+    // Written until the file system has no byte left.
+    void fill()
+    {
+        QFile filler(m_path + QStringLiteral("/filler"));
+        filler.open(QIODevice::Append);
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        const QByteArray byte(1, 'x');
+        while (filler.write(byte) == 1 && filler.flush()) {
+        }
+    }
+    void free() { QFile::remove(m_path + QStringLiteral("/filler")); }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// The disk that holds the projects' caches filled by another program, the
+// project on another one. Full at the open, the project opens with its
+// cache in memory; full once the cache is written, each change shows on
+// the canvas, and the cache holds it once the disk has room again. The
+// project did not open ("the disk is full"), and every answer whose write
+// failed was lost: the canvas showed no change.
+TEST_F(Reopen, ACacheDiskWithoutRoomHoldsNothingBackFromTheCanvas)
+{
+    constexpr int rectangles = 200;
+    std::vector<ObjectId> objects;
+    writeProject("Full", [&](ProjectModel &model, ProjectStorage &) {
+        DesignerCoreTest::writeRectanglePage(model, rectangles, DesignerCoreTest::RectangleLooks::Hues, &objects);
+    });
+    FillableFileSystem disk(home.filePath(QStringLiteral(".cache/Tarnwick/ZIZIdozivez/OrvexProjectsCache")));
+    if (!disk)
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    const QDeadlineTimer deadline(8 * Timeout);
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM))));
+    disk.fill();
+    ASSERT_TRUE(program.openFirstProject(QDeadlineTimer(2 * Timeout))) << program.output().toStdString();
+    EXPECT_TRUE(program.output().contains("it is kept in memory for this run")) << program.output().toStdString();
+    ASSERT_TRUE(shownBy(deadline, showsColouredBlock));
+    const QImage drawnWithoutRoom = settle(deadline);
+    ASSERT_TRUE(program.quit(800, 550));
+
+    disk.free();
+    ASSERT_TRUE(startAndOpen(deadline));
+    ASSERT_TRUE(shownBy(deadline, showsColouredBlock));
+    EXPECT_TRUE(looksAlike(settle(deadline), drawnWithoutRoom)) << "the page was not drawn whole without room";
+    const QString cache = program.cacheOf(file);
+    ASSERT_FALSE(cache.isEmpty());
+    const auto cachedImages = [&](int width) {
+        return sqliteQuery(cache, QString("SELECT count(*) FROM instance_images WHERE width >= %1 * device_pixel_ratio")
+                                      .arg(width))
+            .toInt();
+    };
+    ASSERT_TRUE(pollUntil(deadline, [&] { return cachedImages(20) >= rectangles; }));
+    disk.fill();
+    const QMap<QString, QString> before = cachedInformation(program);
+    // Larger pictures, which need room the cache no longer has.
+    McpProgramTest::Agent agent;
+    ASSERT_TRUE(agent.connect(program, home, deadline));
+    QStringList changes;
+    for (const ObjectId object : objects) {
+        changes << QString(R"({"op":"set_property","objectId":%1,"name":"width","value":28},)"
+                           R"({"op":"set_property","objectId":%1,"name":"fillColor","value":"#808080"})")
+                       .arg(object.internalId());
+    }
+    agent.call("apply_changes", ("{\"changes\":[" + changes.join(',') + "]}").toStdString());
+    ASSERT_EQ(agent.lastStatus(), 200);
+    EXPECT_TRUE(shownBy(deadline, [](const QImage &area) { return showsGreyBlock(area) && !showsColouredBlock(area); }))
+        << program.output().toStdString();
+    disk.free();
+    // The cache holds the new bounds and pictures.
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+        const QMap<QString, QString> now = cachedInformation(program);
+        return cachedImages(28) >= rectangles && std::ranges::all_of(objects, [&](ObjectId object) {
+                   const QString node = QString::number(object.internalId());
+                   return now.contains(node) && now.value(node) != before.value(node);
+               });
+    }));
     ASSERT_TRUE(program.quit(800, 550));
 }
 
