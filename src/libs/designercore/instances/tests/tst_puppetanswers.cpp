@@ -7,6 +7,7 @@
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitetransaction.h>
 #include <testsupport/eventloop.h>
+#include <testsupport/fulldisk.h>
 
 #include <sqlite3.h>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -620,12 +622,44 @@ TEST_F(HeldCache, AStoreDetachedWhileAnotherProgramWritesGoesAndKnowsItMissedThe
     EXPECT_EQ(count("instance_properties"), "0");
 }
 
+namespace {
+
+// How the cache's file is refused room: its pages capped, as SQLite sees a
+// full disk (SQLITE_FULL), or the file kept from growing by the system
+// (EFBIG: an I/O error).
+enum class Refusal { CappedPages, FileSizeLimit };
+
+class CacheWithoutRoom : public HeldCache, public ::testing::WithParamInterface<Refusal>
+{
+protected:
+    void refuseRoom()
+    {
+        if (GetParam() == Refusal::CappedPages) {
+            DesignerCoreTest::queryTexts(database,
+                                         "PRAGMA max_page_count="
+                                             + DesignerCoreTest::queryTexts(database, "PRAGMA page_count").front());
+            return;
+        }
+        limit.emplace(TestSupport::FullDisk::Kind::FileSizeLimit, directory.path().toStdString());
+        limit->fill();
+    }
+    void makeRoom()
+    {
+        DesignerCoreTest::queryTexts(database, "PRAGMA max_page_count=1073741823");
+        limit.reset();
+    }
+
+    std::optional<TestSupport::FullDisk> limit;
+};
+
+} // namespace
+
 // A cache file whose disk has no room, as another program may fill it: each
 // way an answer comes is announced, read back as it came, the values a pass
 // wrote before its images found no room among them, and all of it reaches
 // the file once there is room. Each answer's write failed and threw, and
 // nothing of it was announced or read back: the canvas followed nothing.
-TEST_F(HeldCache, AnswersACacheWithoutRoomRefusesAreAnnouncedReadBackAndReachTheFileOnceThereIsRoom)
+TEST_P(CacheWithoutRoom, AnswersItRefusesAreAnnouncedReadBackAndReachTheFileOnceThereIsRoom)
 {
     dispatch(value(1, 1.0));
     dispatch(sized(2, QSizeF(1, 1)));
@@ -635,10 +669,7 @@ TEST_F(HeldCache, AnswersACacheWithoutRoomRefusesAreAnnouncedReadBackAndReachThe
         for (int x = 0; x < large.width(); ++x)
             large.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x * y) % 256, 255));
     }
-    const auto noRoom = [&](const std::string &pages) {
-        DesignerCoreTest::queryTexts(database, "PRAGMA max_page_count=" + pages);
-    };
-    noRoom(DesignerCoreTest::queryTexts(database, "PRAGMA page_count").front());
+    refuseRoom();
 
     const std::vector<std::pair<const char *, std::function<void()>>> ways{
         {"a pass",
@@ -681,7 +712,7 @@ TEST_F(HeldCache, AnswersACacheWithoutRoomRefusesAreAnnouncedReadBackAndReachThe
     EXPECT_TRUE(cache.missedWrites());
     EXPECT_FALSE(database.isLocked());
 
-    noRoom("1073741823");
+    makeRoom();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return count("instance_images") == "3"; }, std::chrono::minutes(1)));
     EXPECT_EQ(count("instance_properties"), "3");
     EXPECT_EQ(count("instance_infos"), "2");
@@ -695,6 +726,11 @@ TEST_F(HeldCache, AnswersACacheWithoutRoomRefusesAreAnnouncedReadBackAndReachThe
     EXPECT_EQ(valueOf(1), DesignerCore::InstancePropertyValue{8.0});
     EXPECT_FALSE(database.isLocked());
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, CacheWithoutRoom, ::testing::Values(Refusal::CappedPages, Refusal::FileSizeLimit),
+                         [](const auto &info) {
+                             return info.param == Refusal::CappedPages ? "CappedPages" : "FileSizeLimit";
+                         });
 
 // Every read of a cache another program holds exclusively answers at once:
 // what was kept since as it came, the rest as a layer never reported.

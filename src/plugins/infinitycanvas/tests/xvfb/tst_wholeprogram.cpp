@@ -6,6 +6,7 @@
 #include <designercore/testsupport/programtest.h>
 #include <mcpserver/testsupport/programagent.h>
 #include <systemstorage/builtinids.h>
+#include <testsupport/fulldisk.h>
 #include <testsupport/processes.h>
 #include <testsupport/screenimage.h>
 
@@ -25,8 +26,6 @@
 
 #include <algorithm>
 #include <csignal>
-
-#include <sys/mount.h>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -689,44 +688,6 @@ TEST_F(Reopen, ImagesCachedForOtherBoundsAreShownAtTheirOwnSizeUntilTheFreshOnes
     ASSERT_TRUE(program.quit(800, 550));
 }
 
-// A file system of its own, mounted at `path` for as long as it lives, that
-// can be filled to its last byte: a disk another program filled. Null where
-// this process may not mount one.
-class FillableFileSystem
-{
-public:
-    explicit FillableFileSystem(const QString &path)
-        : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_mounted = ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0, "size=8m") == 0;
-    }
-    ~FillableFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_path.toLocal8Bit().constData(), MNT_DETACH);
-    }
-    explicit operator bool() const { return m_mounted; }
-
-    // Written until the file system has no byte left.
-    void fill()
-    {
-        QFile filler(m_path + QStringLiteral("/filler"));
-        filler.open(QIODevice::Append);
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        const QByteArray byte(1, 'x');
-        while (filler.write(byte) == 1 && filler.flush()) {
-        }
-    }
-    void free() { QFile::remove(m_path + QStringLiteral("/filler")); }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-};
-
 // The disk that holds the projects' caches filled by another program, the
 // project on another one. Full at the open, the project opens with its
 // cache in memory; full once the cache is written, each change shows on
@@ -740,8 +701,9 @@ TEST_F(Reopen, ACacheDiskWithoutRoomHoldsNothingBackFromTheCanvas)
     writeProject("Full", [&](ProjectModel &model, ProjectStorage &) {
         DesignerCoreTest::writeRectanglePage(model, rectangles, DesignerCoreTest::RectangleLooks::Hues, &objects);
     });
-    FillableFileSystem disk(home.filePath(QStringLiteral(".cache/Tarnwick/ZIZIdozivez/OrvexProjectsCache")));
-    if (!disk)
+    const QString cacheFolder = home.filePath(QStringLiteral(".cache/Tarnwick/ZIZIdozivez/OrvexProjectsCache"));
+    TestSupport::FullDisk disk(TestSupport::FullDisk::Kind::SmallFileSystem, cacheFolder.toStdString());
+    if (!disk.isAvailable())
         GTEST_SKIP() << "no file system of its own can be mounted here";
     const QDeadlineTimer deadline(8 * Timeout);
     ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM))));
@@ -752,7 +714,7 @@ TEST_F(Reopen, ACacheDiskWithoutRoomHoldsNothingBackFromTheCanvas)
     const QImage drawnWithoutRoom = settle(deadline);
     ASSERT_TRUE(program.quit(800, 550));
 
-    disk.free();
+    disk.makeRoom();
     ASSERT_TRUE(startAndOpen(deadline));
     ASSERT_TRUE(shownBy(deadline, showsColouredBlock));
     EXPECT_TRUE(looksAlike(settle(deadline), drawnWithoutRoom)) << "the page was not drawn whole without room";
@@ -779,7 +741,7 @@ TEST_F(Reopen, ACacheDiskWithoutRoomHoldsNothingBackFromTheCanvas)
     ASSERT_EQ(agent.lastStatus(), 200);
     EXPECT_TRUE(shownBy(deadline, [](const QImage &area) { return showsGreyBlock(area) && !showsColouredBlock(area); }))
         << program.output().toStdString();
-    disk.free();
+    disk.makeRoom();
     // The cache holds the new bounds and pictures.
     EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
         const QMap<QString, QString> now = cachedInformation(program);
