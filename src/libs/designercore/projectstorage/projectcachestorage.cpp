@@ -454,6 +454,7 @@ void ProjectCacheStorage::readUnlessBusy(Read &&read) const
     try {
         m_database.withoutBusyWait(read);
     } catch (const Sqlite::StatementIsBusy &) {
+        m_heldRead = true;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Sqlite {
@@ -131,6 +132,9 @@ public:
     static constexpr int busyWaitMilliseconds = 3000;
     // Runs the work without waiting for such a lock; false when it met one.
     bool unlessBusy(const std::function<void()> &work);
+    // Whether a read since the last call met another program's exclusive
+    // lock and found only what was kept: a read to make again later.
+    bool takeHeldRead() const noexcept { return std::exchange(m_heldRead, false); }
     // Whether a write of this run was taken back, or reports or images are
     // still kept unwritten: what the cache holds then is not all that the
     // render processes reported.
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<Data> m_data;
     std::function<bool(NodeId)> m_nodeExists;
     bool m_missedWrites = false;
+    mutable bool m_heldRead = false;
 };
 
 // The reads in one read transaction of the cache; without one, as they come.

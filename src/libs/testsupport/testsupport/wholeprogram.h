@@ -82,6 +82,29 @@ inline QString sqliteQuery(const QString &file, const QString &sql)
     return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
 }
 
+// Another program (the sqlite3 shell) holding a transaction of the
+// database file, begun with `begin` ("BEGIN", "BEGIN IMMEDIATE", "BEGIN
+// EXCLUSIVE"), until sqliteLetGo: once it returns true the lock is held.
+inline bool sqliteHold(QProcess &other, const QString &file, const char *begin)
+{
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QStringLiteral("sqlite3"), {file});
+    other.write(QByteArray(begin) + "; SELECT 'held', count(*) FROM sqlite_schema;\n");
+    if (!other.waitForStarted())
+        return false;
+    const QDeadlineTimer deadline(WholeProgramTimeout);
+    while (!other.peek(4096).contains("held") && !deadline.hasExpired())
+        other.waitForReadyRead(100);
+    return other.peek(4096).contains("held");
+}
+
+inline bool sqliteLetGo(QProcess &other)
+{
+    other.write("COMMIT;\n");
+    other.closeWriteChannel();
+    return other.waitForFinished(WholeProgramTimeout);
+}
+
 // A second start of `program` with the running one's arguments (its
 // -clientid among them) and -client hands its command line over and ends
 // once the running program acknowledged it from its event loop: proof that

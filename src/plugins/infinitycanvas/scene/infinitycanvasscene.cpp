@@ -65,6 +65,9 @@ InfinityCanvasScene::InfinityCanvasScene(ZizIdozivez::DesignerSettings *settings
     setItemIndexMethod(NoIndex);
     m_imageReadTimer.setInterval(0);
     connect(&m_imageReadTimer, &QTimer::timeout, this, &InfinityCanvasScene::readSomeCachedImages);
+    m_heldImagesTimer.setSingleShot(true);
+    m_heldImagesTimer.setInterval(heldImagesRetryMilliseconds);
+    connect(&m_heldImagesTimer, &QTimer::timeout, this, &InfinityCanvasScene::readHeldImagesAgain);
 }
 
 double InfinityCanvasScene::containerPadding() const
@@ -176,10 +179,46 @@ void InfinityCanvasScene::createPageItems(DesignerCore::NodeId page)
         m_imageReadTimer.start();
 }
 
+// Another program holding the cache exclusively (its commit, a VACUUM)
+// gives a read nothing: the image is read again once it lets go. Read once,
+// the layer stayed without its picture until the render processes drew it
+// again.
 QImage InfinityCanvasScene::cachedImage(DesignerCore::NodeId node) const
 {
     DesignerCore::ProjectCacheStorage *cache = m_projectModel ? m_projectModel->cacheStorage() : nullptr;
-    return cache ? cache->fetchInstanceImage(node) : QImage();
+    if (!cache)
+        return {};
+    QImage image = cache->fetchInstanceImage(node);
+    if (cache->takeHeldRead()) {
+        m_imagesHeldBack.push_back(node);
+        if (!m_heldImagesTimer.isActive())
+            m_heldImagesTimer.start();
+    }
+    return image;
+}
+
+// One read shows whether the other program still holds the cache; then the
+// layers still without a picture read theirs as a page's do.
+void InfinityCanvasScene::readHeldImagesAgain()
+{
+    DesignerCore::ProjectCacheStorage *cache = m_projectModel ? m_projectModel->cacheStorage() : nullptr;
+    if (!cache || m_imagesHeldBack.empty())
+        return;
+    cache->fetchInstanceImage(m_imagesHeldBack.front());
+    if (cache->takeHeldRead()) {
+        m_heldImagesTimer.start();
+        return;
+    }
+    for (const DesignerCore::NodeId node : std::exchange(m_imagesHeldBack, {})) {
+        LayerItem *item = m_nodeIdItemHash.value(node);
+        // An image the render processes sent meanwhile is newer.
+        if (!item || item->imageInCache() || !item->image().isNull())
+            continue;
+        item->setImageInCache();
+        m_imagesToRead.push_back(node);
+    }
+    if (!m_imagesToRead.empty())
+        m_imageReadTimer.start();
 }
 
 // A share of the images still in the cache, each read once: about 10 ms of
@@ -416,6 +455,8 @@ void InfinityCanvasScene::clearLayerItems()
     m_imageReadTimer.stop();
     m_imagesToRead = {};
     m_imagesRead = 0;
+    m_heldImagesTimer.stop();
+    m_imagesHeldBack.clear();
     m_itemTypes.clear();
     m_placingTypes.clear();
     m_layerChanges.noteListChanged();

@@ -150,6 +150,7 @@ private:
     LayerItem *newItem(DesignerCore::NodeId nodeId, LayerItem *parent);
     void fillItem(LayerItem *item, const DesignerCore::NodeTreeEntry &node, ItemBuild &build);
     void readSomeCachedImages();
+    void readHeldImagesAgain();
     void rightPress(QGraphicsSceneMouseEvent *event);
     bool armedRightPress(QGraphicsSceneMouseEvent *event) const;
     // Runs a tool call behind the exception boundary.
@@ -181,6 +182,11 @@ private:
     std::vector<DesignerCore::NodeId> m_imagesToRead;
     std::size_t m_imagesRead = 0;
     QTimer m_imageReadTimer;
+    // Layers whose image another program's hold of the cache kept from
+    // them, read again once it lets go.
+    static constexpr int heldImagesRetryMilliseconds = 250;
+    mutable std::vector<DesignerCore::NodeId> m_imagesHeldBack;
+    mutable QTimer m_heldImagesTimer;
 };
 
 // Where a new object created at the scene position belongs: the topmost

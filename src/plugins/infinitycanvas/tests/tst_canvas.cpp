@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -863,6 +865,46 @@ TEST_F(CanvasSync, ManyLayersMovedInOneStepStackInTheModelsOrderOnEveryLevel)
     }
     m_model.undo();
     inTheModelsOrder("brought back at the end and before it");
+}
+
+// A page built while another program holds the cache exclusively (its
+// commit, a VACUUM) shows its layers' pictures once it lets go, without the
+// render processes drawing them again. Each read found nothing then, and
+// the layers stayed without their pictures.
+TEST_F(CanvasSync, ImagesAnotherProgramsHoldOfTheCacheKeptFromARebuildComeOnceItLetsGo)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId rectangle = childOf(frame);
+    // The pictures a pass left in the cache's file.
+    DesignerCore::ProjectCacheStorage &cache = m_resources->cacheStorage();
+    cache.beginTransaction();
+    cache.setInstanceImage(frame, filled({100, 50}, Qt::red));
+    cache.setInstanceImage(rectangle, filled({30, 30}, Qt::green));
+    cache.storeInstanceImages();
+    cache.commitTransaction();
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(cache.database().databaseFilePath().toStdString().c_str(), &other,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    sqlite3_exec(other, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    m_observer.rebuild(m_page);
+    const auto read = [&] { return std::ranges::none_of(m_scene.nodeIdItemHash(), &LayerItem::imageInCache); };
+    ASSERT_TRUE(TestSupport::waitUntil(read));
+    EXPECT_TRUE(m_scene.itemForNodeId(frame)->image().isNull());
+    EXPECT_TRUE(m_scene.itemForNodeId(rectangle)->image().isNull());
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return read() && !m_scene.itemForNodeId(frame)->image().isNull()
+               && !m_scene.itemForNodeId(rectangle)->image().isNull();
+    }, std::chrono::minutes(1)));
+    EXPECT_EQ(m_scene.itemForNodeId(frame)->image().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(m_scene.itemForNodeId(rectangle)->image().pixelColor(0, 0), QColor(Qt::green));
 }
 
 // The page's reads share one read of the cache when no render pass is open;

@@ -753,6 +753,60 @@ TEST_F(Reopen, ACacheDiskWithoutRoomHoldsNothingBackFromTheCanvas)
     ASSERT_TRUE(program.quit(800, 550));
 }
 
+// A page opened while another program holds the project's cache
+// exclusively (its commit, a VACUUM) shows its layers' pictures once it
+// lets go. The reads found nothing, and the layers stayed without their
+// pictures until the render processes drew them again.
+TEST_F(Reopen, APageOpenedWhileAnotherProgramHoldsTheCacheShowsItsPicturesOnceItLetsGo)
+{
+    writeProject("Pages", [&](ProjectModel &model, ProjectStorage &storage) {
+        DesignerCoreTest::PageSetUp first(model, storage);
+        first.rectangle("Red", {{"width", 200.0}, {"height", 200.0}, {"radius", 0LL}, {"strokeWidth", 0.0},
+                                {"fillColor", QColor(Qt::red)}});
+        const PageId second = model.createPage(PageCreationRequest{NodeId{}, false, "Page2", "Page 2"});
+        ObjectCreationRequest request;
+        request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+        request.placement = Placement::under(second);
+        request.displayName = Utils::ShortString("Blue");
+        request.properties = {{BuiltinIds::Property::Item::width, 200.0},
+                              {BuiltinIds::Property::Item::height, 200.0},
+                              {BuiltinIds::Property::RectangleShape::radius, 0LL},
+                              {BuiltinIds::Property::RectangleShape::fillColor, QColor(Qt::blue)}};
+        model.createObjects(request);
+        model.setActivePage(first.page);
+    });
+    const QDeadlineTimer deadline(6 * Timeout);
+    ASSERT_TRUE(startAndOpen(deadline));
+    const auto shows = [&](QRgb colour) {
+        return [colour](const QImage &area) {
+            return showsBlock(area, 20, [&](QRgb pixel) { return TestSupport::sameColourOnScreen(pixel, colour); });
+        };
+    };
+    const auto red = shows(qRgb(255, 0, 0));
+    const auto blue = shows(qRgb(0, 0, 255));
+    // The rows of the pages panel.
+    const auto openPage = [&](int row) {
+        program.xdotool({"mousemove", "--sync", "60", QString::number(176 + 24 * row), "click", "1"});
+    };
+    ASSERT_TRUE(shownBy(deadline, red));
+    // Both pages drawn and in the cache.
+    openPage(1);
+    ASSERT_TRUE(shownBy(deadline, blue));
+    settle(deadline);
+    openPage(0);
+    ASSERT_TRUE(shownBy(deadline, red));
+
+    QProcess other;
+    ASSERT_TRUE(TestSupport::sqliteHold(other, program.cacheOf(file), "BEGIN EXCLUSIVE"));
+    openPage(1);
+    // The page is built: its red square is gone.
+    ASSERT_TRUE(shownBy(deadline, [&](const QImage &area) { return !red(area); }));
+    ASSERT_TRUE(TestSupport::sqliteLetGo(other));
+    EXPECT_TRUE(shownBy(QDeadlineTimer(Timeout), blue)) << "the page's picture never came";
+    program.saveScreen("page-held-cache.png");
+    ASSERT_TRUE(program.quit(800, 550));
+}
+
 } // namespace
 
 // The blue outline of the layer under the pointer goes when the pointer

@@ -325,23 +325,6 @@ protected:
 
     // sqlite3 in a transaction of the cache (a read for "BEGIN", a write
     // for "BEGIN IMMEDIATE"), until letGo.
-    static bool holdCache(QProcess &other, const QString &cache, const char *begin)
-    {
-        other.setProcessChannelMode(QProcess::MergedChannels);
-        other.start(QStringLiteral("sqlite3"), {cache});
-        other.write(QByteArray(begin) + "; SELECT 'held', count(*) FROM instance_properties;\n");
-        return other.waitForStarted() && TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-                   other.waitForReadyRead(100);
-                   return other.peek(4096).contains("held");
-               });
-    }
-    static bool letGo(QProcess &other)
-    {
-        other.write("COMMIT;\n");
-        other.closeWriteChannel();
-        return other.waitForFinished(McpProgramTest::Timeout);
-    }
-
     int nextObjectId() const
     {
         const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
@@ -966,7 +949,7 @@ TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
         const std::string defaultColour = colourAt(reference, 50, 50);
 
         QProcess other;
-        ASSERT_TRUE(holdCache(other, cache, begin)) << begin;
+        ASSERT_TRUE(TestSupport::sqliteHold(other, cache, begin)) << begin;
         const int made = nextObjectId();
         const int kept = made + 1;
         const auto make = [&](std::string_view name) {
@@ -1000,7 +983,7 @@ TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
         // The other program held on throughout.
         EXPECT_EQ(other.state(), QProcess::Running) << begin;
         ASSERT_TRUE(apply(setChange(layer, "opacity", "0.5")).answered);
-        ASSERT_TRUE(letGo(other)) << begin;
+        ASSERT_TRUE(TestSupport::sqliteLetGo(other)) << begin;
         ASSERT_TRUE(agreed());
         EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
                                            [&] { return program.reported(QString::number(kept)); }))
@@ -1009,8 +992,8 @@ TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
 
     QProcess reader;
     QProcess writer;
-    ASSERT_TRUE(holdCache(reader, cache, "BEGIN"));
-    ASSERT_TRUE(holdCache(writer, cache, "BEGIN IMMEDIATE"));
+    ASSERT_TRUE(TestSupport::sqliteHold(reader, cache, "BEGIN"));
+    ASSERT_TRUE(TestSupport::sqliteHold(writer, cache, "BEGIN IMMEDIATE"));
     ASSERT_FALSE(apply(rectangle("Last", R"({"x":120,"width":50,"height":50,"fillColor":"#00ffff"})")).isError);
     ASSERT_TRUE(call("get_pages", "{}").answered);
     EXPECT_TRUE(program.pressQuit());
@@ -1020,8 +1003,8 @@ TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
     ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * McpProgramTest::Timeout)));
     EXPECT_EQ(reader.state(), QProcess::Running);
     EXPECT_EQ(writer.state(), QProcess::Running);
-    EXPECT_TRUE(letGo(writer));
-    EXPECT_TRUE(letGo(reader));
+    EXPECT_TRUE(TestSupport::sqliteLetGo(writer));
+    EXPECT_TRUE(TestSupport::sqliteLetGo(reader));
 }
 
 // Another program that reads the project file while an agent edits it holds
