@@ -737,8 +737,16 @@ void ProjectCacheStorage::storeInstanceProperties(std::span<const QmlPuppetCommu
 
 void ProjectCacheStorage::setInstanceImage(NodeId node, const QImage &image)
 {
-    if (!image.isNull() && !acceptReportOf(node))
-        return;
+    // Kept outside a transaction (another program writes the file), a
+    // forgotten id's old rows go with the next write, not now: written now,
+    // they waited for the other program and threw, and the image was lost.
+    if (!image.isNull()) {
+        const bool accepted = m_database.isLocked()
+                                  ? acceptReportOf(node)
+                                  : !(data().isForgotten(node) && m_nodeExists && !m_nodeExists(node));
+        if (!accepted)
+            return;
+    }
     auto &pending = data().pendingImages;
     auto found = std::ranges::lower_bound(pending, node, {}, &std::pair<NodeId, QImage>::first);
     if (found != pending.end() && found->first == node)

@@ -606,6 +606,28 @@ TEST_F(HeldCache, AnswersAnotherProgramsWriteHoldsOffAreAnnouncedReadBackAndReac
     EXPECT_EQ(valueOf(1), DesignerCore::InstancePropertyValue{8.0});
 }
 
+// A layer made again under an id a rolled-back edit had used: its image,
+// kept while another program writes the cache, waits for nothing either,
+// and the old layer's rows go once the file can be written. Kept, it took
+// those rows away outside any transaction, which waited the busy timeout
+// and threw, and the image was lost.
+TEST_F(HeldCache, AnImageOfAForgottenIdKeptWhileAnotherProgramWritesWaitsForNothing)
+{
+    dispatch(value(3, 1.0));
+    cache.forgetNodes(std::vector<DesignerCore::NodeId>{DesignerCore::NodeId{3}});
+    ASSERT_NO_FATAL_FAILURE(holdWriting());
+    log.clear();
+    EXPECT_NO_THROW(dispatch(ImageRendered{3, QImage(2, 2, QImage::Format_ARGB32)}));
+    EXPECT_EQ(log, Log{"announce image 3"});
+    EXPECT_FALSE(cache.fetchInstanceImage(DesignerCore::NodeId{3}).isNull());
+    EXPECT_EQ(count("instance_properties"), "1");
+
+    letGo();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return count("instance_images") == "1"; }, std::chrono::minutes(1)));
+    EXPECT_EQ(count("instance_properties"), "0");
+    EXPECT_FALSE(database.isLocked());
+}
+
 // Closed while the other program still writes, the store goes after the
 // busy timeout, the kept answers are not in the file, and the cache knows it
 // missed them. The failure stopped the project's close halfway.
