@@ -48,7 +48,8 @@ public:
 
 private:
     // Writes inside the open batch, or in a transaction of their own; keeps
-    // the answer instead while another program writes the cache.
+    // the answer instead while another program writes the cache or the disk
+    // refuses it.
     template<typename Writes, typename Keep>
     void write(Writes &&writes, Keep &&keep);
     template<typename Writes>
@@ -68,7 +69,8 @@ private:
         bool committed = false;
         // Images handed to the store since it last wrote them.
         int unwritten = 0;
-        // False while another program writes the cache: the pass is kept.
+        // False while another program writes the cache or the disk refuses
+        // it: the pass is kept.
         bool open = true;
     };
 
@@ -79,7 +81,7 @@ private:
     // takes the next answers; the timer tries the commit again meanwhile.
     bool m_held = false;
     // Answers wait in the store's memory for another program's write of the
-    // cache to end; the timer tries again meanwhile.
+    // cache to end, or for the disk's room; the timer tries again meanwhile.
     bool m_keeping = false;
     // The disk refused the last write (full, failing): answers are kept
     // until the timer's try succeeds.

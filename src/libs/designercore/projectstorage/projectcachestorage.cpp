@@ -437,6 +437,11 @@ bool ProjectCacheStorage::acceptReportOf(NodeId node)
         return true;
     if (m_nodeExists && !m_nodeExists(node))
         return false;
+    // Kept outside a transaction (another program writes the file), the
+    // report leaves the old rows to the next write: taken away now, they
+    // waited for the other program and threw, and the report was lost.
+    if (!m_database.isLocked())
+        return true;
     data.deleteRowsOf(node);
     data.forgottenNodes.erase(std::ranges::lower_bound(data.forgottenNodes, node));
     data.unsavedAccepted.push_back(node);
@@ -737,16 +742,8 @@ void ProjectCacheStorage::storeInstanceProperties(std::span<const QmlPuppetCommu
 
 void ProjectCacheStorage::setInstanceImage(NodeId node, const QImage &image)
 {
-    // Kept outside a transaction (another program writes the file), a
-    // forgotten id's old rows go with the next write, not now: written now,
-    // they waited for the other program and threw, and the image was lost.
-    if (!image.isNull()) {
-        const bool accepted = m_database.isLocked()
-                                  ? acceptReportOf(node)
-                                  : !(data().isForgotten(node) && m_nodeExists && !m_nodeExists(node));
-        if (!accepted)
-            return;
-    }
+    if (!image.isNull() && !acceptReportOf(node))
+        return;
     auto &pending = data().pendingImages;
     auto found = std::ranges::lower_bound(pending, node, {}, &std::pair<NodeId, QImage>::first);
     if (found != pending.end() && found->first == node)

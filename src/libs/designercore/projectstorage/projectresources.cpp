@@ -341,28 +341,19 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         qCWarning(resourcesLog) << "Another program is using the project's cache; it is drawn without it:"
                                 << m_cacheSettings.path.toStdString().c_str();
     };
-    if (!m_cacheSettings.path.empty() && !cacheOutlivesTheRun()) {
-        leftToAnotherProgram();
-        initializeCache();
-    } else {
-        // The cache's disk may be another than the project's: one without
-        // room, or failing, kept the project from opening ("the disk is
-        // full") though its own file was fine. The cache is only a cache.
-        try {
-            if (!m_cacheStorage.unlessBusy(initializeCache)) {
-                leftToAnotherProgram();
-                m_cacheDatabase.reopenInMemory(m_cacheSettings);
-                initializeCache();
-            }
-        } catch (const std::exception &error) {
-            if (!cacheOutlivesTheRun() || !Sqlite::isDiskFailure(error))
-                throw;
-            keepCacheInMemory(error);
+    // The cache's disk may be another than the project's: one without room,
+    // or failing, kept the project from opening ("the disk is full") though
+    // its own file was fine. The cache is only a cache. An existing cache
+    // meets such a disk at its first write.
+    try {
+        if (!m_cacheSettings.path.empty() && !cacheOutlivesTheRun()) {
+            leftToAnotherProgram();
+            initializeCache();
+        } else if (!m_cacheStorage.unlessBusy(initializeCache)) {
+            leftToAnotherProgram();
+            m_cacheDatabase.reopenInMemory(m_cacheSettings);
             initializeCache();
         }
-    }
-    // An existing cache meets the full disk at its first write.
-    try {
         m_cacheStorage.createData();
         if (cacheOutlivesTheRun())
             m_cacheStorage.keepOnlyForProjectFile(stampText(m_fileAtOpen));
@@ -574,7 +565,6 @@ ProjectResources::~ProjectResources()
         rememberFileInCache();
 }
 
-// Only a cache file does; one in memory goes with the project.
 void ProjectResources::keepCacheInMemory(const std::exception &error)
 {
     qCWarning(resourcesLog).noquote() << QStringLiteral("The project's cache cannot be written (%1); it is kept in "
@@ -585,6 +575,7 @@ void ProjectResources::keepCacheInMemory(const std::exception &error)
     m_cacheDatabase.reopenInMemory(m_cacheSettings);
 }
 
+// Only a cache file does; one in memory goes with the project.
 bool ProjectResources::cacheOutlivesTheRun() const
 {
     return m_cacheDatabase.databaseFilePath().toStringView() != ":memory:";
