@@ -264,7 +264,13 @@ void QuickRenderNodeInstanceServer::removeInstances(const QmlPuppetCommunication
     for (const std::int32_t id : command.instanceIds) {
         forgetCapturedReference(id);
         m_drawn.remove(id);
+        // An instance added later under the id (a rolled-back layer's id is
+        // handed out again, an undo and a redo bring one back) is drawn.
+        m_pendingIds.remove(id);
     }
+    std::erase_if(m_pendingRender, [this](const InstancePointer &instance) {
+        return !instance || !m_pendingIds.contains(instance->instanceId());
+    });
     m_layeredItems.reset();
     if (effectParent && effectParent->isValid())
         markSubtreeForRender(effectParent);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <set>
 #include <cstdlib>
 #include <functional>
@@ -163,6 +164,27 @@ TEST_F(RenderServer, ASingleNewInstanceGetsABatchOfOne)
         EXPECT_FALSE(std::holds_alternative<ValuesChanged>(frame.message));
         EXPECT_FALSE(std::holds_alternative<InformationChanged>(frame.message));
     }
+}
+
+// An id handed out again (a rolled-back layer's) or brought back by an undo
+// and a redo, added while the instance removed under it waited to be drawn:
+// the new instance is drawn.
+TEST_F(RenderServer, AnInstanceAddedUnderTheIdOfOneRemovedBeforeItWasDrawnIsDrawn)
+{
+    send(redWithGreenChild());
+    std::size_t from = 0;
+    ASSERT_TRUE(nextBatch(from).has_value());
+
+    // Stopped, the process reads all three at once, before any pass.
+    const pid_t stage = pid_t(m_harness->process().processId());
+    ASSERT_EQ(::kill(stage, SIGSTOP), 0);
+    send(AddToScene{{{3, rectangle}}, {}, {entry(3, width, 10.0), entry(3, height, 10.0), entry(3, color, QColor(Qt::red))}});
+    send(RemoveInstances{{3}});
+    send(AddToScene{{{3, rectangle}}, {}, {entry(3, width, 20.0), entry(3, height, 10.0), entry(3, color, QColor(Qt::blue))}});
+    ASSERT_EQ(::kill(stage, SIGCONT), 0);
+
+    std::map<std::int32_t, QColor> shown;
+    EXPECT_TRUE(showsAll(from, shown, {{3, QColor(Qt::blue)}})) << "the new instance was never drawn";
 }
 
 namespace {
