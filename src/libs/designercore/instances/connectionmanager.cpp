@@ -36,6 +36,31 @@ namespace Instances {
 
 namespace {
 
+// Leaves out what the answer tells of instances removed by a message the
+// puppet had not read when it sent the answer; false when nothing is left.
+bool leaveOutRemoved(PuppetMessage &message,
+                     const std::unordered_map<std::int32_t, std::uint64_t> &removedAt,
+                     std::uint64_t echo)
+{
+    const auto removed = [&](std::int32_t instanceId) {
+        const auto found = removedAt.find(instanceId);
+        return found != removedAt.end() && found->second > echo;
+    };
+    if (auto *information = std::get_if<InformationChanged>(&message)) {
+        std::erase_if(information->information, [&](const InstanceInformation &record) {
+            return removed(record.instanceId);
+        });
+        return !information->information.empty();
+    }
+    if (auto *values = std::get_if<ValuesChanged>(&message)) {
+        std::erase_if(values->values, [&](const PropertyEntry &entry) { return removed(instanceIdOf(entry.key)); });
+        return !values->values.empty();
+    }
+    if (auto *image = std::get_if<ImageRendered>(&message))
+        return !removed(image->instanceId);
+    return true;
+}
+
 constexpr std::size_t commandRingCapacity = std::size_t(32) << 20;
 constexpr std::size_t editorAnswerRingCapacity = std::size_t(32) << 20;
 constexpr std::size_t renderAnswerRingCapacity = std::size_t(256) << 20;
@@ -325,6 +350,11 @@ void ConnectionManager::writeMessage(const PuppetMessage &message)
             continue;
         m_lastSendTime = m_clock();
         ++connection.sentEcho;
+        if (const auto *removal = std::get_if<RemoveInstances>(&message)) {
+            for (const std::int32_t instanceId : removal->instanceIds)
+                connection.removedAt[instanceId] = connection.sentEcho;
+            connection.lastRemovalEcho = connection.sentEcho;
+        }
         if (isUsable(connection))
             connection.channel->send(message, connection.sentEcho);
     }
@@ -400,6 +430,14 @@ void ConnectionManager::messageReceived(const MessageFrame &frame, PuppetConnect
     // is told once, until an answer is handled again.
     try {
         PuppetMessage message = frame.message;
+        if (!connection.removedAt.empty()) {
+            // Answers come in the order they were sent: none after this one
+            // was sent before the puppet read the last removal.
+            if (frame.echo >= connection.lastRemovalEcho)
+                connection.removedAt.clear();
+            else if (!leaveOutRemoved(message, connection.removedAt, frame.echo))
+                return;
+        }
         m_proxy->dispatchMessage(message);
     } catch (const std::exception &error) {
         std::string text = cacheFailureText(error);
@@ -477,6 +515,8 @@ void ConnectionManager::shutDownWithin(std::chrono::milliseconds time)
         connection.finished = false;
         connection.sentEcho = 0;
         connection.receivedEcho = 0;
+        connection.removedAt.clear();
+        connection.lastRemovalEcho = 0;
     }
 }
 

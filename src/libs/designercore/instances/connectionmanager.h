@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <unordered_map>
 #include <mutex>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
 
     std::uint64_t sentEcho = 0;
     std::uint64_t receivedEcho = 0;
+    // The echo of the message that removed each instance, until the puppet
+    // has answered past the last such message: what it sent of an instance
+    // before it read the removal is about the instance removed, not about a
+    // later one with its id (a rolled-back layer's id is handed out again).
+    std::unordered_map<std::int32_t, std::uint64_t> removedAt;
+    std::uint64_t lastRemovalEcho = 0;
     ConnectionManagerInterface *manager = nullptr;
     QString name;
     QString mode;

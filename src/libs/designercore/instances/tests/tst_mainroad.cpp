@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QThread>
 
 using namespace InstancesTesting;
 using namespace DesignerCore;
@@ -22,8 +23,14 @@ struct AnswerObserver final : ProjectModelObserver
         information_.emplace_back(node, information);
     }
 
+    void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override
+    {
+        values.emplace_back(property, value);
+    }
+
     std::vector<std::pair<NodeId, QImage>> images;
     std::vector<std::pair<NodeId, QmlPuppetCommunication::Information>> information_;
+    std::vector<std::pair<PropertyId, QmlPuppetCommunication::PropertyValue>> values;
 };
 
 class MainRoad : public PuppetRoad
@@ -48,10 +55,12 @@ protected:
         return TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
     }
 
-    ObjectId createRedFrame(std::vector<ChildCreationRequest> children = {})
+    ObjectId createRedFrame(std::vector<ChildCreationRequest> children = {}, PageId *madePage = nullptr)
     {
         ProjectModelTransaction transaction{m_model, "Create"};
         const PageId page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        if (madePage)
+            *madePage = page;
         ObjectCreationRequest request;
         request.typeId = rectangle();
         request.kind = 1;
@@ -159,4 +168,67 @@ TEST_F(MainRoad, AnUndoWhoseCommitFailsLeavesTheRenderedSceneAsTheFileHoldsIt)
         return latest && latest->width() == 240;
     }));
     EXPECT_EQ(lastImageOf(node)->pixelColor(100, 50), QColor(Qt::blue));
+}
+
+// A layer made in a transaction that is rolled back leaves its id to the
+// next layer made. What the information process reported of the first before
+// it read its removal may still wait in the ring when the next one has the
+// id: it must not become the new layer's value, in the cache or for the
+// canvas. The new layer never sets the value, so nothing would replace it.
+TEST_F(MainRoad, AReportOfARolledBackLayerNeverBecomesTheValueOfTheLayerMadeNextWithItsId)
+{
+    const auto z = declaration(rectangle(), "z");
+    const auto width = declaration(rectangle(), "width");
+    const auto height = declaration(rectangle(), "height");
+    const auto color = declaration(rectangle(), "color");
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    PageId page;
+    const NodeId frame = createRedFrame({}, &page);
+    const auto made = [&](PropertyAssignments properties) {
+        ObjectCreationRequest request;
+        request.typeId = rectangle();
+        request.kind = 1;
+        request.placement = Placement::under(page);
+        request.properties = std::move(properties);
+        return NodeId(m_model.createObjects(request));
+    };
+    const auto reported = [&](PropertyId property, double value) {
+        return std::ranges::any_of(m_answers.values, [&](const auto &entry) {
+            return entry.first == property && entry.second == QmlPuppetCommunication::PropertyValue(value);
+        });
+    };
+    const auto &information = *std::ranges::find(m_manager->connections(), QStringLiteral("Editor"),
+                                                 &Instances::PuppetConnection::name);
+    ASSERT_TRUE(information.channel);
+    // The information process has answered the frame, and nothing waits.
+    ASSERT_TRUE(waitFor([&] {
+        return reported(PropertyId(frame, width), 100.0) && !information.channel->incomingRing().nextEntry();
+    }));
+
+    m_model.beginTransaction();
+    const NodeId rolledBack = made({{z, -3.0}, {width, 20.0}, {height, 10.0}, {color, QColor(Qt::green)}});
+    // The information process answers a pass as a whole before it reads
+    // what comes after: once its first answer is in the ring, so is the
+    // value. Nothing here reads the ring meanwhile.
+    const QDeadlineTimer answered(60000);
+    while (!information.channel->incomingRing().nextEntry() && !answered.hasExpired())
+        QThread::msleep(1);
+    ASSERT_FALSE(answered.hasExpired()) << "the information process never answered";
+    m_model.rollbackTransaction();
+    NodeId next;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        next = made({{width, 30.0}, {height, 10.0}, {color, QColor(Qt::blue)}});
+    }
+    ASSERT_EQ(next, rolledBack);
+
+    // The new layer's own answers come after whatever was sent before.
+    ASSERT_TRUE(waitFor([&] {
+        const QImage *latest = lastImageOf(next);
+        return latest && latest->width() == 60 && reported(PropertyId(next, width), 30.0);
+    })) << "the new layer was never drawn";
+    EXPECT_FALSE(reported(PropertyId(next, z), -3.0)) << "the canvas was given the rolled-back layer's z";
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        m_resources->cacheStorage().fetchInstanceProperty(PropertyId(next, z))))
+        << "the cache holds the rolled-back layer's z";
 }
