@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+
 #include <QColor>
 #include <QImage>
 #include <QThread>
@@ -231,4 +233,42 @@ TEST_F(MainRoad, AReportOfARolledBackLayerNeverBecomesTheValueOfTheLayerMadeNext
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         m_resources->cacheStorage().fetchInstanceProperty(PropertyId(next, z))))
         << "the cache holds the rolled-back layer's z";
+}
+
+// An undo and a redo bring a layer back under its own id: when the image
+// process reads its making, its removal and its return at once, before it
+// drew the layer, the layer is drawn all the same.
+TEST_F(MainRoad, ALayerUndoneAndRedoneBeforeItWasDrawnIsDrawn)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    PageId page;
+    const NodeId frame = createRedFrame({}, &page);
+    ASSERT_TRUE(waitFor([&] { return lastImageOf(frame) != nullptr; }));
+    const auto &render = *std::ranges::find(m_manager->connections(), QStringLiteral("Render"),
+                                            &Instances::PuppetConnection::name);
+    ASSERT_TRUE(render.process);
+    const auto stage = pid_t(render.process->processId());
+
+    // Stopped, the image process reads all three at once, before any pass.
+    ASSERT_EQ(::kill(stage, SIGSTOP), 0);
+    NodeId layer;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        ObjectCreationRequest request;
+        request.typeId = rectangle();
+        request.kind = 1;
+        request.placement = Placement::under(page);
+        request.properties = {{declaration(rectangle(), "width"), 20.0},
+                              {declaration(rectangle(), "height"), 10.0},
+                              {declaration(rectangle(), "color"), QColor(Qt::green)}};
+        layer = m_model.createObjects(request);
+    }
+    m_model.undo();
+    m_model.redo();
+    ASSERT_EQ(::kill(stage, SIGCONT), 0);
+
+    EXPECT_TRUE(waitFor([&] {
+        const QImage *latest = lastImageOf(layer);
+        return latest && latest->width() == 40 && latest->pixelColor(20, 10) == QColor(Qt::green);
+    })) << "the layer brought back was never drawn";
 }
