@@ -131,10 +131,10 @@ void AssetsBackend::importUrls(const QList<QUrl> &urls)
     const QStringList paths = localFilesOfUrls(m_fileAccess, urls);
     if (paths.isEmpty())
         return;
-    // The drop finishes before any dialog opens.
-    QMetaObject::invokeMethod(
-        this, [this, paths] { importImageFiles(*m_projectModel, m_fileAccess, dialogParent(), paths); },
-        Qt::QueuedConnection);
+    // The drop finishes before any dialog opens, and an agent's call that
+    // holds the project before the import begins.
+    runOnceProjectIsFree(*m_projectModel, this,
+                         [this, paths] { importImageFiles(*m_projectModel, m_fileAccess, dialogParent(), paths); });
 }
 
 QVariantMap AssetsBackend::imageDragMimeData(int assetId) const

@@ -338,6 +338,7 @@ void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerRespond
                 }
                 addCorsHeaders(origin, response, port);
                 pending->sendResponse(response);
+                qCDebug(mcpHttpLog).noquote() << "a request was answered with" << answer.size() << "body bytes";
             },
             Qt::QueuedConnection);
     });

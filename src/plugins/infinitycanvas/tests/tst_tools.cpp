@@ -2,6 +2,8 @@
 // switching, the pending transaction and the exception boundary.
 #include "canvasfixture.h"
 
+#include <designercore/projectmodel/projectmodeltransaction.h>
+
 #include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/toolbase/createtoolbase.h>
@@ -310,6 +312,43 @@ TEST_F(CanvasTools, AModelExceptionOutOfADragRollsBackAndResetsTheTool)
     EXPECT_EQ(history().size(), rowsBefore);
     EXPECT_EQ(m_model.propertyValue(x), before);
     EXPECT_TRUE(capture.contains(QStringLiteral("refused by the fixture")));
+}
+
+// A drag on the canvas while another writer holds the project (an agent's
+// call letting events through, which a box opened inside it lets the
+// designer's input reach) fails to begin its transaction. The failure is
+// the drag's own: the other writer's transaction and its writes stay, and
+// its commit keeps them. The canvas took back whatever transaction was
+// open, the agent's call among them.
+TEST_F(CanvasTools, ADragFailingWhileAnotherWriterHoldsTheProjectLeavesThatWritersChanges)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    showActive();
+    const std::size_t rowsBefore = history().size();
+    const PropertyId x(m_frame, declaration("x"));
+    recording(CanvasToolKind::Move)->m_written = x;
+    tools().setActiveTool(tools().moveTool());
+    {
+        TestSupport::MessageCapture capture;
+        ProjectModelTransaction agent{m_model, "Apply 1 changes"};
+        m_model.setProperty(x, 77.0);
+        m_log.clear();
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, {40, 40});
+        for (const auto &[now, pos] : {std::pair{1000, 41}, {1040, 50}}) {
+            fakeNow = now;
+            EXPECT_NO_THROW(sendMove({pos, 40}, Qt::LeftButton));
+        }
+        EXPECT_EQ(logged("move reset").size(), 1);
+        EXPECT_TRUE(capture.contains(QStringLiteral("another change to the project is still in progress")));
+        ASSERT_TRUE(m_model.isInTransaction());
+        EXPECT_FALSE(tools().hasPendingTransaction());
+        EXPECT_EQ(m_model.propertyValue(x), PropertyValue(77.0));
+    }
+    EXPECT_FALSE(m_model.isInTransaction());
+    ASSERT_EQ(history().size(), rowsBefore + 1);
+    EXPECT_EQ(history().back(), "Apply 1 changes");
+    EXPECT_EQ(m_model.propertyValue(x), PropertyValue(77.0));
 }
 
 TEST_F(CanvasTools, ChoosingTheSelectionToolAgainOnlyMakesItTheDefault)

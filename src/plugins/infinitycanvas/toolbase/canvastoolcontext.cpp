@@ -238,13 +238,21 @@ void CanvasToolContext::logFailure(const char *where, const std::exception *fail
     qCWarning(toolLog, "Canvas: %s failed: %s", where, failure ? failure->what() : "unknown exception");
 }
 
-void CanvasToolContext::recoverFromException(const char *where, const std::exception *failure) noexcept
+bool CanvasToolContext::isModelInTransaction() const noexcept
+{
+    return m_projectModel && m_projectModel->isInTransaction();
+}
+
+void CanvasToolContext::recoverFromException(const char *where,
+                                             const std::exception *failure,
+                                             bool transactionOpenBefore) noexcept
 {
     logFailure(where, failure);
+    const bool ownGesture = hasPendingTransaction();
     rollbackPendingTransaction();
     // A handler's own transaction that the failure left open goes too, so
     // the project is not left locked.
-    if (m_projectModel && m_projectModel->isInTransaction()) {
+    if (m_projectModel && m_projectModel->isInTransaction() && (!transactionOpenBefore || ownGesture)) {
         try {
             m_projectModel->rollbackTransaction();
         } catch (const std::exception &rollbackFailure) {

@@ -99,7 +99,13 @@ public:
     // or a command handler would let one reach Qt's event loop. Rolls a
     // pending transaction back (and any transaction the failure left
     // open), resets the active tool and logs a warning naming `where`.
-    void recoverFromException(const char *where, const std::exception *failure) noexcept;
+    // A transaction open before the handler ran that is no gesture of the
+    // tools is another writer's (an agent's call letting events through)
+    // and stays: its writes are not the handler's to take back.
+    void recoverFromException(const char *where,
+                              const std::exception *failure,
+                              bool transactionOpenBefore = false) noexcept;
+    bool isModelInTransaction() const noexcept;
     static void logFailure(const char *where, const std::exception *failure) noexcept;
 
 private:
@@ -134,16 +140,17 @@ private:
 template<typename Handler>
 void guardedToolCall(const ToolContextHolder *holder, const char *where, Handler &&handler) noexcept
 {
+    const bool transactionOpenBefore = holder && *holder && (*holder)->isModelInTransaction();
     try {
         handler();
     } catch (const std::exception &failure) {
         if (holder && *holder)
-            (*holder)->recoverFromException(where, &failure);
+            (*holder)->recoverFromException(where, &failure, transactionOpenBefore);
         else
             CanvasToolContext::logFailure(where, &failure);
     } catch (...) {
         if (holder && *holder)
-            (*holder)->recoverFromException(where, nullptr);
+            (*holder)->recoverFromException(where, nullptr, transactionOpenBefore);
         else
             CanvasToolContext::logFailure(where, nullptr);
     }

@@ -25,7 +25,6 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QMimeData>
-#include <QPointer>
 
 namespace InfinityCanvas {
 
@@ -146,15 +145,11 @@ void DropTool::drop(QGraphicsSceneDragDropEvent *event)
         const QStringList paths = Assets::localFilesOfUrls(*m_fileReader, mime->urls());
         if (!paths.isEmpty() && m_scene) {
             // After the drag-and-drop operation has ended, so no message box
-            // opens inside it.
-            QPointer<InfinityCanvasScene> scene = m_scene;
-            QMetaObject::invokeMethod(
-                m_scene.data(),
-                [this, scene, paths, p] {
-                    if (scene)
-                        guardedToolCall(m_toolContext, "importing dropped files", [&] { importFiles(paths, p); });
-                },
-                Qt::QueuedConnection);
+            // opens inside it, and after an agent's call that holds the
+            // project.
+            Assets::runOnceProjectIsFree(*m_projectModel, m_scene.data(), [this, paths, p] {
+                guardedToolCall(m_toolContext, "importing dropped files", [&] { importFiles(paths, p); });
+            });
         }
     }
     event->setDropAction(Qt::CopyAction);

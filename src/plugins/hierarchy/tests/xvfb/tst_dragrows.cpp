@@ -88,11 +88,12 @@ TEST_F(DragRows, ADragFromASecondProgramIsRefused)
     auto &layers = manager.layersModel();
     const QPoint onto = view->viewport()->mapToGlobal(view->visualRect(layers.indexOfNode(c)).center());
     QProcess source;
-    source.start(QCoreApplication::applicationDirPath() + "/hierarchy_dragsource", {"400", "40"});
+    source.start(QCoreApplication::applicationDirPath() + "/testsupport_dragsource",
+                 {"400", "40", "application/vnd.dravikapp.projectnode.list", "[33554433]"});
     ASSERT_TRUE(source.waitForStarted(10000));
     // The source's window is up once xdotool finds it.
     QProcess search;
-    QTRY_VERIFY_WITH_TIMEOUT((search.start("xdotool", {"search", "--name", "hierarchy drag source"}),
+    QTRY_VERIFY_WITH_TIMEOUT((search.start("xdotool", {"search", "--name", "^drag source$"}),
                               search.waitForFinished(5000) && !search.readAllStandardOutput().trimmed().isEmpty()),
                              20000);
     bool sawDrag = false;

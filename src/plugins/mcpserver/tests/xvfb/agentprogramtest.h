@@ -36,8 +36,9 @@ protected:
         changeFileBeforeStart();
 
         QProcessEnvironment environment;
-        // The endpoint says when a body has arrived.
-        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true");
+        // The endpoint says when a body has arrived and when it answered,
+        // and the display's drops say when they are taken.
+        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true;qt.qpa.xdnd.debug=true");
         ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), environment));
         const QRegularExpression listening("the designer tools server listens on port (\\d+)");
         ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] {

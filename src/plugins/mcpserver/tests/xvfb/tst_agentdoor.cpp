@@ -13,20 +13,25 @@
 #include <testsupport/imagebytes.h>
 #include <testsupport/shaderbytes.h>
 
+#include <QColor>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QDirIterator>
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <format>
 #include <functional>
 #include <map>
 #include <random>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -1005,6 +1010,147 @@ TEST_F(AgentDoor, AnotherProgramReadingOrWritingTheCacheHoldsNothingBack)
     EXPECT_EQ(writer.state(), QProcess::Running);
     EXPECT_TRUE(TestSupport::sqliteLetGo(writer));
     EXPECT_TRUE(TestSupport::sqliteLetGo(reader));
+}
+
+// A file another program (a file manager) drops on the canvas or on the
+// assets panel while an agent's call runs: the call lets the display's
+// events through between its changes, and a drop from elsewhere is one of
+// them. The drop waits for the call, and is imported as a step of its own
+// once the call has answered; the call is neither held nor taken back. The
+// import ran inside the call, found the project busy, and opened "Import
+// Failed" there: the call stayed unanswered until the designer closed the
+// box, and the file was not imported. The program's log tells whether the
+// drop came while the call ran; one that came before or after it is tried
+// again.
+TEST_F(AgentDoor, AFileDroppedFromAnotherProgramWhileACallRunsIsImportedOnceItEnds)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    // A picture of its own for each way, so that no drop meets one the
+    // project holds already (which asks the designer first).
+    const auto writePicture = [&](const QString &name, const char *colour) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(colour));
+        return image.save(files.filePath(name + ".png")) ? files.filePath(name + ".png") : QString();
+    };
+    const QString history = "SELECT group_concat(description, '|') FROM (SELECT description FROM history ORDER BY id)";
+    const auto count = [&](const QString &sql) { return TestSupport::sqliteQuery(file, sql).toInt(); };
+    // A call long enough for the drop to come while it runs.
+    constexpr int Layers = 20000;
+    std::string changes = rectangle("Many", R"({"width":1,"height":1})");
+    for (int index = 1; index < Layers; ++index)
+        changes += "," + rectangle("Many", R"({"width":1,"height":1})");
+    const std::string callStep = std::format("Apply {} changes", Layers);
+    const QRegularExpression callArrived("a request arrived with \\d{6,} body bytes");
+    const QRegularExpression callAnswered("a request was answered with \\d+ body bytes");
+    const QRegularExpression dropTaken("received XdndDrop");
+
+    // The canvas's empty lower right, and the assets panel below its title.
+    const struct
+    {
+        const char *where;
+        QPoint onto;
+        const char *step;
+        const char *colour;
+    } cases[] = {
+        {"the canvas", {820, 600}, "Drop images", "#3366cc"},
+        {"the assets panel", {120, 600}, "Import assets", "#cc6633"},
+    };
+    int calls = 0;
+    int drops = 0;
+    int canvasDrops = 0;
+    for (const auto &entry : cases) {
+        bool whileRunning = false;
+        for (int attempt = 0; attempt < 3 && !whileRunning; ++attempt) {
+            const QString picture = writePicture(QString("dropped%1").arg(drops), entry.colour);
+            ASSERT_FALSE(picture.isEmpty());
+            // The other program's window, below the main window.
+            QProcess source;
+            source.setProcessEnvironment(program.environment());
+            source.start(QCoreApplication::applicationDirPath() + "/testsupport_dragsource",
+                         {"400", "800", "--urls", picture});
+            ASSERT_TRUE(source.waitForStarted(10000)) << entry.where;
+            ASSERT_TRUE(program.xdotool({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}))
+                << entry.where;
+            // Pressed in it, carried over the place and held there.
+            const QPoint from(480, 830);
+            QStringList carry{"mousemove", "480", "830", "mousedown", "1", "sleep", "0.3"};
+            for (int step = 1; step <= 10; ++step) {
+                const QPoint point = from + (entry.onto - from) * step / 10;
+                carry << "mousemove" << QString::number(point.x() + step % 2) << QString::number(point.y())
+                      << "sleep" << "0.1";
+            }
+            carry << "mousemove" << QString::number(entry.onto.x()) << QString::number(entry.onto.y()) << "sleep"
+                  << "0.3";
+            ASSERT_TRUE(program.xdotool(carry)) << entry.where;
+
+            ASSERT_TRUE(client.connect(port, 120));
+            QString printed = program.output();
+            const qsizetype before = printed.size();
+            ToolAnswer answer;
+            std::atomic_bool answered = false;
+            std::thread agent([&] {
+                answer = apply(changes);
+                answered = true;
+            });
+            // Let go once the call has come.
+            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                printed += program.output();
+                return callArrived.match(printed, before).hasMatch();
+            })) << entry.where;
+            program.xdotool({"mouseup", "1"});
+            // The call answers by itself; a box the import opened inside it
+            // is closed, so that it can.
+            bool boxShown = false;
+            TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                if (answered)
+                    return true;
+                const QStringList boxes = program.windows("^Import Failed$");
+                if (!boxes.isEmpty()) {
+                    boxShown = true;
+                    program.keyToWindow(boxes.first(), "Return");
+                }
+                return false;
+            });
+            agent.join();
+            ++calls;
+            ++drops;
+            EXPECT_FALSE(boxShown) << entry.where << ": the import opened \"Import Failed\" inside the call";
+            ASSERT_TRUE(answer.answered) << entry.where;
+            EXPECT_FALSE(answer.isError) << entry.where << ": " << answer.error.toStdString();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM nodes WHERE display_name = 'Many'"), calls * Layers)
+                << entry.where;
+
+            // The drop is a step of its own, after the call's when it came
+            // while the call ran.
+            std::string steps;
+            const bool landed = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                printed += program.output();
+                steps = TestSupport::sqliteQuery(file, history).toStdString();
+                return steps.ends_with(callStep + "|" + entry.step) || steps.ends_with(std::string(entry.step) + "|" + callStep);
+            });
+            const qsizetype arrived = printed.indexOf(callArrived, before);
+            const qsizetype taken = printed.indexOf(dropTaken, before);
+            const qsizetype over = printed.indexOf(callAnswered, std::max<qsizetype>(arrived, 0));
+            whileRunning = arrived >= 0 && taken > arrived && over > taken;
+            EXPECT_TRUE(landed) << entry.where << ": " << steps << "\n" << programWarnings();
+            if (whileRunning) {
+                EXPECT_TRUE(steps.ends_with(callStep + "|" + entry.step)) << entry.where << ": " << steps;
+            }
+            if (std::string_view(entry.step) == "Drop images")
+                ++canvasDrops;
+            source.terminate();
+            source.waitForFinished(10000);
+        }
+        EXPECT_TRUE(whileRunning) << entry.where << ": no drop came while the call ran";
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM asset WHERE display_name LIKE 'dropped%'"), drops) << "an asset from each drop";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM nodes WHERE display_name LIKE 'dropped%'"), canvasDrops)
+        << "each drop on the canvas placed the picture";
+    EXPECT_TRUE(client.connect(port, 120));
+    EXPECT_TRUE(call("get_pages", "{}").answered);
 }
 
 // Another program that reads the project file while an agent edits it holds
