@@ -6,6 +6,7 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectvalueregistry.h>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
@@ -154,8 +155,39 @@ void ProjectPropertyValue::resetMerged() const
     remove(true);
 }
 
+// Another writer holds the project (an agent's call that lets events
+// through): a field writing at a focus loss then, when another window takes
+// the focus, would be refused and the designer's value lost. It is written
+// once the other writer is done, into the same project.
+bool ProjectPropertyValue::writtenLater(const QVariant &value, bool merged, bool removal) const
+{
+    ProjectModel &model = *d->model;
+    if (!model.isInTransaction() || model.isWriting())
+        return false;
+    const std::weak_ptr<DesignerCore::ProjectPropertyValueData> weak = d;
+    DesignerCore::runOnceProjectIsFree(
+        model, QCoreApplication::instance(),
+        [weak, storage = model.projectStorage(), value, merged, removal] {
+            ProjectPropertyValue handle;
+            handle.d = weak.lock();
+            if (!handle.d || !handle.d->model || handle.d->model->projectStorage() != storage)
+                return;
+            try {
+                if (removal)
+                    handle.remove(merged);
+                else
+                    handle.write(value, merged);
+            } catch (const std::exception &error) {
+                qCWarning(modelIntegrationLog) << "Writing" << handle.name() << "failed:" << error.what();
+            }
+        });
+    return true;
+}
+
 void ProjectPropertyValue::write(const QVariant &value, bool merged) const
 {
+    if (writtenLater(value, merged, false))
+        return;
     ProjectModel &model = *d->model;
     const Ids::PropertyId property = d->propertyId;
     const AskedValue asked{property, value};
@@ -179,7 +211,7 @@ void ProjectPropertyValue::write(const QVariant &value, bool merged) const
 
 void ProjectPropertyValue::remove(bool merged) const
 {
-    if (!d->model)
+    if (!d->model || writtenLater({}, merged, true))
         return;
     reportingFailures(*d->model, [&] {
         ProjectModel &model = *d->model;

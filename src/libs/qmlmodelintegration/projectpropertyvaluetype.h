@@ -97,6 +97,7 @@ public:
 private:
     void write(const QVariant &value, bool merged) const;
     void remove(bool merged) const;
+    bool writtenLater(const QVariant &value, bool merged, bool removal) const;
 
     std::shared_ptr<DesignerCore::ProjectPropertyValueData> d;
 };

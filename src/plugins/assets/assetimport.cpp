@@ -17,10 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <tuple>
 
@@ -271,21 +269,6 @@ void importImageFiles(DesignerCore::ProjectModel &model,
         qCWarning(importLog) << "import failed:" << error.what();
         showImportFailed(parent);
     }
-}
-
-void runOnceProjectIsFree(DesignerCore::ProjectModel &model, QObject *context, std::function<void()> work)
-{
-    // The call's end is looked for at each turn it gives the event loop and
-    // once it is over; a look costs a flag.
-    constexpr std::chrono::milliseconds again{20};
-    QTimer::singleShot(0, context, [&model, context, work = std::move(work)]() mutable {
-        if (model.isInTransaction())
-            QTimer::singleShot(again, context, [&model, context, work = std::move(work)]() mutable {
-                runOnceProjectIsFree(model, context, std::move(work));
-            });
-        else
-            work();
-    });
 }
 
 void showImportFailed(QWidget *parent)

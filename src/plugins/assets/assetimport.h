@@ -8,7 +8,6 @@
 #include <QSize>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,7 +15,6 @@
 
 QT_BEGIN_NAMESPACE
 class QMessageBox;
-class QObject;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -96,12 +94,6 @@ void importImageFiles(DesignerCore::ProjectModel &model,
                       QWidget *parent,
                       const QStringList &paths);
 void showImportFailed(QWidget *parent);
-// Runs the work from the event loop once no transaction holds the project.
-// A drop from another program comes while an agent's call lets the
-// display's events through with its transaction open: an import then would
-// find the project busy and open its failure box inside the call. Nothing
-// runs once the context is gone.
-void runOnceProjectIsFree(DesignerCore::ProjectModel &model, QObject *context, std::function<void()> work);
 QString shortenedList(const QStringList &lines);
 void widenMessageBox(QMessageBox &box);
 

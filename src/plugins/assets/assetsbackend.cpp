@@ -133,8 +133,9 @@ void AssetsBackend::importUrls(const QList<QUrl> &urls)
         return;
     // The drop finishes before any dialog opens, and an agent's call that
     // holds the project before the import begins.
-    runOnceProjectIsFree(*m_projectModel, this,
-                         [this, paths] { importImageFiles(*m_projectModel, m_fileAccess, dialogParent(), paths); });
+    DesignerCore::runOnceProjectIsFree(*m_projectModel, this, [this, paths] {
+        importImageFiles(*m_projectModel, m_fileAccess, dialogParent(), paths);
+    });
 }
 
 QVariantMap AssetsBackend::imageDragMimeData(int assetId) const

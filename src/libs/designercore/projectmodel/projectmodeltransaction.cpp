@@ -5,7 +5,9 @@
 #include <designercore/projectstorage/projectcachestorage.h>
 
 #include <QDebug>
+#include <QTimer>
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -166,6 +168,22 @@ ProjectCacheTransaction::~ProjectCacheTransaction() noexcept(false)
         }
         reportOrRethrow("committing to the project cache");
     }
+}
+
+void runOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> work)
+{
+    // The end is looked for at each turn the call gives the event loop and
+    // once it is over; a look costs a flag.
+    constexpr std::chrono::milliseconds again{20};
+    QTimer::singleShot(0, context, [&model, context, work = std::move(work)]() mutable {
+        if (model.isInTransaction()) {
+            QTimer::singleShot(again, context, [&model, context, work = std::move(work)]() mutable {
+                runOnceProjectIsFree(model, context, std::move(work));
+            });
+        } else {
+            work();
+        }
+    });
 }
 
 } // namespace DesignerCore

@@ -2,7 +2,12 @@
 
 #include <utils/smallstring.h>
 
+#include <functional>
 #include <string_view>
+
+QT_BEGIN_NAMESPACE
+class QObject;
+QT_END_NAMESPACE
 
 namespace DesignerCore {
 
@@ -87,6 +92,13 @@ private:
     ProjectModel &m_model;
     bool m_open = false;
 };
+
+// Runs the work from the event loop once no transaction holds the project.
+// An agent's call lets the display's events through between its changes
+// with its transaction open: a drop from another program, or a field that
+// writes when another window takes the focus, comes then and would find
+// the project busy. Nothing runs once the context is gone.
+void runOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> work);
 
 // The same bracket around writes into the project cache.
 class ProjectCacheTransaction

@@ -147,7 +147,7 @@ void DropTool::drop(QGraphicsSceneDragDropEvent *event)
             // After the drag-and-drop operation has ended, so no message box
             // opens inside it, and after an agent's call that holds the
             // project.
-            Assets::runOnceProjectIsFree(*m_projectModel, m_scene.data(), [this, paths, p] {
+            DesignerCore::runOnceProjectIsFree(*m_projectModel, m_scene.data(), [this, paths, p] {
                 guardedToolCall(m_toolContext, "importing dropped files", [&] { importFiles(paths, p); });
             });
         }

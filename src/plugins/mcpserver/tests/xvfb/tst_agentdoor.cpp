@@ -130,6 +130,21 @@ protected:
                            Rectangle, name, parent ? parent : page.internalId(), properties);
     }
 
+    // A call of many layers, long enough for the display's events to come
+    // while it runs; its step, and the program's log lines of its arrival
+    // and of its answer.
+    static constexpr int LongCallLayers = 20000;
+    std::string longCall() const
+    {
+        std::string changes = rectangle("Many", R"({"width":1,"height":1})");
+        for (int index = 1; index < LongCallLayers; ++index)
+            changes += "," + rectangle("Many", R"({"width":1,"height":1})");
+        return changes;
+    }
+    inline static const std::string callStep = std::format("Apply {} changes", LongCallLayers);
+    inline static const QRegularExpression callArrived{"a request arrived with \\d{6,} body bytes"};
+    inline static const QRegularExpression callAnswered{"a request was answered with \\d+ body bytes"};
+
     // The file as the rules see it: its nodes, properties and undo steps.
     QString fileState() const
     {
@@ -1038,13 +1053,7 @@ TEST_F(AgentDoor, AFileDroppedFromAnotherProgramWhileACallRunsIsImportedOnceItEn
     const QString history = "SELECT group_concat(description, '|') FROM (SELECT description FROM history ORDER BY id)";
     const auto count = [&](const QString &sql) { return TestSupport::sqliteQuery(file, sql).toInt(); };
     // A call long enough for the drop to come while it runs.
-    constexpr int Layers = 20000;
-    std::string changes = rectangle("Many", R"({"width":1,"height":1})");
-    for (int index = 1; index < Layers; ++index)
-        changes += "," + rectangle("Many", R"({"width":1,"height":1})");
-    const std::string callStep = std::format("Apply {} changes", Layers);
-    const QRegularExpression callArrived("a request arrived with \\d{6,} body bytes");
-    const QRegularExpression callAnswered("a request was answered with \\d+ body bytes");
+    const std::string changes = longCall();
     const QRegularExpression dropTaken("received XdndDrop");
 
     // The canvas's empty lower right, and the assets panel below its title.
@@ -1120,7 +1129,7 @@ TEST_F(AgentDoor, AFileDroppedFromAnotherProgramWhileACallRunsIsImportedOnceItEn
             EXPECT_FALSE(boxShown) << entry.where << ": the import opened \"Import Failed\" inside the call";
             ASSERT_TRUE(answer.answered) << entry.where;
             EXPECT_FALSE(answer.isError) << entry.where << ": " << answer.error.toStdString();
-            EXPECT_EQ(count("SELECT COUNT(*) FROM nodes WHERE display_name = 'Many'"), calls * Layers)
+            EXPECT_EQ(count("SELECT COUNT(*) FROM nodes WHERE display_name = 'Many'"), calls * LongCallLayers)
                 << entry.where;
 
             // The drop is a step of its own, after the call's when it came
@@ -1151,6 +1160,78 @@ TEST_F(AgentDoor, AFileDroppedFromAnotherProgramWhileACallRunsIsImportedOnceItEn
         << "each drop on the canvas placed the picture";
     EXPECT_TRUE(client.connect(port, 120));
     EXPECT_TRUE(call("get_pages", "{}").answered);
+}
+
+// A value typed into the inspector is written when its field loses the
+// focus, and the focus goes when the designer turns to another window:
+// while an agent's call runs, that comes as one of the display's events the
+// call lets through. The value is written once the call has answered, as a
+// step of its own. It was refused ("another change to the project is still
+// in progress") and the typed value lost. A focus change that came before
+// the call took the project, or keys the program had not read when the call
+// began (it holds the designer's input back while it runs), are tried again.
+TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenAfterIt)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    const int target = nextObjectId();
+    ASSERT_FALSE(apply(rectangle("Target", R"({"x":5,"width":40,"height":40})")).isError);
+    // Its row in the layers panel selects it; the inspector's X field.
+    program.click({70, 363});
+    const QPoint xField(1076, 258);
+    // Another program's window to turn to.
+    QProcess other;
+    other.setProcessEnvironment(program.environment());
+    other.start(QCoreApplication::applicationDirPath() + "/testsupport_dragsource", {"400", "800", "text/plain", "x"});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    const QString otherWindow =
+        program.xdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}).trimmed();
+    ASSERT_FALSE(otherWindow.isEmpty());
+
+    const QString xOf =
+        QString("SELECT value FROM properties WHERE node_id = %1 AND property_declaration_id = 786").arg(target);
+    const QString history = "SELECT group_concat(description, '|') FROM (SELECT description FROM history ORDER BY id)";
+    const std::string changes = longCall();
+    const QString refused = "another change to the project is still in progress";
+    bool whileRunning = false;
+    for (int attempt = 0; attempt < 3 && !whileRunning; ++attempt) {
+        const QString typed = QString::number(101 + attempt);
+        ASSERT_TRUE(program.focus(window));
+        program.click(xField);
+        program.key({"ctrl+a"});
+        program.type(typed);
+        ASSERT_TRUE(client.connect(port, 120));
+        EXPECT_TRUE(call("get_pages", "{}").answered);
+
+        QString printed = program.output();
+        const qsizetype before = printed.size();
+        ToolAnswer answer;
+        std::thread agent([&] { answer = apply(changes); });
+        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            printed += program.output();
+            return callArrived.match(printed, before).hasMatch();
+        }));
+        program.xdotool({"windowfocus", otherWindow});
+        printed += program.output();
+        const bool turnedWhileRunning = !callAnswered.match(printed, before).hasMatch();
+        agent.join();
+        ASSERT_TRUE(answer.answered && !answer.isError) << answer.error.toStdString();
+
+        const bool written = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            printed += program.output();
+            return TestSupport::sqliteQuery(file, xOf) == typed + ".0" || printed.indexOf(refused, before) >= 0;
+        });
+        ASSERT_LT(printed.indexOf(refused, before), 0)
+            << "typed " << typed.toStdString() << ", refused:\n" << printed.mid(before).toStdString();
+        const std::string steps = TestSupport::sqliteQuery(file, history).toStdString();
+        whileRunning = written && turnedWhileRunning && !steps.ends_with(callStep);
+        if (whileRunning) {
+            EXPECT_NE(steps.find(callStep + "|Set property"), std::string::npos) << steps;
+        }
+    }
+    EXPECT_TRUE(whileRunning) << "no focus change came while the call ran";
+    other.terminate();
+    other.waitForFinished(10000);
 }
 
 // Another program that reads the project file while an agent edits it holds
