@@ -174,7 +174,7 @@ void runOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<v
 {
     // The end is looked for at each turn the call gives the event loop and
     // once it is over; a look costs a flag.
-    constexpr std::chrono::milliseconds again{20};
+    static constexpr std::chrono::milliseconds again{20};
     QTimer::singleShot(0, context, [&model, context, work = std::move(work)]() mutable {
         if (model.isInTransaction()) {
             QTimer::singleShot(again, context, [&model, context, work = std::move(work)]() mutable {

@@ -1166,19 +1166,20 @@ TEST_F(AgentDoor, AFileDroppedFromAnotherProgramWhileACallRunsIsImportedOnceItEn
 // focus, and the focus goes when the designer turns to another window:
 // while an agent's call runs, that comes as one of the display's events the
 // call lets through. The value is written once the call has answered, as a
-// step of its own. It was refused ("another change to the project is still
-// in progress") and the typed value lost. A focus change that came before
-// the call took the project, or keys the program had not read when the call
-// began (it holds the designer's input back while it runs), are tried again.
+// step of its own, by each of the inspector's ways to write: a layer's
+// property and its fill's colour. It was refused ("another change to the
+// project is still in progress") and the typed value lost. A focus change
+// that came before the call took the project, or keys the program had not
+// read when the call began (it holds the designer's input back while it
+// runs), are tried again.
 TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenAfterIt)
 {
     const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
     ASSERT_FALSE(window.isEmpty());
     const int target = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Target", R"({"x":5,"width":40,"height":40})")).isError);
-    // Its row in the layers panel selects it; the inspector's X field.
+    ASSERT_FALSE(apply(rectangle("Target", R"({"x":5,"width":40,"height":40,"fillColor":"#336699"})")).isError);
+    // Its row in the layers panel selects it.
     program.click({70, 363});
-    const QPoint xField(1076, 258);
     // Another program's window to turn to.
     QProcess other;
     other.setProcessEnvironment(program.environment());
@@ -1188,48 +1189,107 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
         program.xdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}).trimmed();
     ASSERT_FALSE(otherWindow.isEmpty());
 
-    const QString xOf =
-        QString("SELECT value FROM properties WHERE node_id = %1 AND property_declaration_id = 786").arg(target);
+    const int fill = int(SystemStorage::propertyDeclarationId(
+        SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"), "fillColor"));
+    const auto stored = [&](int declaration) {
+        return TestSupport::sqliteQuery(
+            file, QString("SELECT hex(value) FROM properties WHERE node_id = %1 AND property_declaration_id = %2")
+                      .arg(target)
+                      .arg(declaration));
+    };
+    // A colour is stored with each channel twice over.
+    const auto storedColour = [](const QString &hex) {
+        QString channels;
+        for (int index = 0; index < 6; index += 2)
+            channels += hex.mid(index, 2).repeated(2);
+        return "01000000FFFF" + channels + "00000000";
+    };
     const QString history = "SELECT group_concat(description, '|') FROM (SELECT description FROM history ORDER BY id)";
     const std::string changes = longCall();
     const QString refused = "another change to the project is still in progress";
-    bool whileRunning = false;
-    for (int attempt = 0; attempt < 3 && !whileRunning; ++attempt) {
-        const QString typed = QString::number(101 + attempt);
-        ASSERT_TRUE(program.focus(window));
-        program.click(xField);
-        program.key({"ctrl+a"});
-        program.type(typed);
-        ASSERT_TRUE(client.connect(port, 120));
-        EXPECT_TRUE(call("get_pages", "{}").answered);
-
-        QString printed = program.output();
-        const qsizetype before = printed.size();
-        ToolAnswer answer;
-        std::thread agent([&] { answer = apply(changes); });
-        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-            printed += program.output();
-            return callArrived.match(printed, before).hasMatch();
-        }));
-        program.xdotool({"windowfocus", otherWindow});
-        printed += program.output();
-        const bool turnedWhileRunning = !callAnswered.match(printed, before).hasMatch();
-        agent.join();
-        ASSERT_TRUE(answer.answered && !answer.isError) << answer.error.toStdString();
-
-        const bool written = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-            printed += program.output();
-            return TestSupport::sqliteQuery(file, xOf) == typed + ".0" || printed.indexOf(refused, before) >= 0;
-        });
-        ASSERT_LT(printed.indexOf(refused, before), 0)
-            << "typed " << typed.toStdString() << ", refused:\n" << printed.mid(before).toStdString();
-        const std::string steps = TestSupport::sqliteQuery(file, history).toStdString();
-        whileRunning = written && turnedWhileRunning && !steps.ends_with(callStep);
-        if (whileRunning) {
-            EXPECT_NE(steps.find(callStep + "|Set property"), std::string::npos) << steps;
+    const struct
+    {
+        const char *field;
+        QPoint at;
+        // Wheel steps down the inspector before the field shows.
+        int scroll;
+        int declaration;
+        std::function<QString(int)> typed;
+        std::function<QString(const QString &)> kept;
+        const char *step;
+    } cases[] = {
+        {"X", {1076, 258}, 0, 786, [](int attempt) { return QString::number(101 + attempt); },
+         [](const QString &typed) { return QString::number(typed.toDouble(), 'f', 1).toLatin1().toHex().toUpper(); },
+         "Set property"},
+        {"the fill's colour", {1071, 486}, 10, fill,
+         [](int attempt) { return QStringList{"AA5500", "11CC22", "4477EE"}[attempt]; }, storedColour,
+         "set fill color"},
+    };
+    for (const auto &entry : cases) {
+        if (entry.scroll > 0) {
+            QStringList wheel{"mousemove", "1100", "500"};
+            for (int step = 0; step < entry.scroll; ++step)
+                wheel << "click" << "5";
+            ASSERT_TRUE(program.focus(window));
+            program.xdotool(wheel);
+            // Once the inspector stands still with the field's swatch shown:
+            // a click while it still scrolls only stops it.
+            QImage last;
+            ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                const QImage shown = program.screen().copy(QRect(entry.at - QPoint(120, 150), QSize(240, 300)));
+                const bool still = shown == std::exchange(last, shown);
+                return still && (program.pixel(entry.at.x() - 42, entry.at.y()) & 0xFFFFFF) == 0x336699;
+            })) << entry.field;
         }
+        // The field takes the focus from the one before it.
+        program.click(entry.at);
+        bool whileRunning = false;
+        std::string tries;
+        for (int attempt = 0; attempt < 3 && !whileRunning; ++attempt) {
+            const QString typed = entry.typed(attempt);
+            ASSERT_TRUE(program.focus(window)) << entry.field;
+            program.click(entry.at);
+            program.key({"ctrl+a"});
+            program.type(typed);
+            ASSERT_TRUE(client.connect(port, 120));
+            EXPECT_TRUE(call("get_pages", "{}").answered);
+
+            QString printed = program.output();
+            const qsizetype before = printed.size();
+            ToolAnswer answer;
+            std::thread agent([&] { answer = apply(changes); });
+            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                printed += program.output();
+                return callArrived.match(printed, before).hasMatch();
+            })) << entry.field;
+            program.xdotool({"windowfocus", otherWindow});
+            printed += program.output();
+            const bool turnedWhileRunning =
+                !callAnswered.match(printed, std::max<qsizetype>(printed.indexOf(callArrived, before), 0)).hasMatch();
+            agent.join();
+            ASSERT_TRUE(answer.answered && !answer.isError) << entry.field << ": " << answer.error.toStdString();
+
+            const QString expected = entry.kept(typed);
+            const bool written = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                printed += program.output();
+                return stored(entry.declaration) == expected || printed.indexOf(refused, before) >= 0;
+            });
+            ASSERT_LT(printed.indexOf(refused, before), 0)
+                << entry.field << ": typed " << typed.toStdString() << ", refused:\n"
+                << printed.mid(before).toStdString();
+            const std::string steps = TestSupport::sqliteQuery(file, history).toStdString();
+            whileRunning = written && turnedWhileRunning && !steps.ends_with(callStep);
+            if (!whileRunning) {
+                tries += std::format("typed {}, stored {}, {}; {}\n", typed.toStdString(),
+                                     stored(entry.declaration).toStdString(),
+                                     turnedWhileRunning ? "turned while the call ran" : "turned after it", steps);
+            }
+            if (whileRunning) {
+                EXPECT_NE(steps.find(callStep + "|" + entry.step), std::string::npos) << entry.field << ": " << steps;
+            }
+        }
+        EXPECT_TRUE(whileRunning) << entry.field << ": no focus change came while the call ran\n" << tries;
     }
-    EXPECT_TRUE(whileRunning) << "no focus change came while the call ran";
     other.terminate();
     other.waitForFinished(10000);
 }
