@@ -161,27 +161,22 @@ void ProjectPropertyValue::resetMerged() const
 // once the other writer is done, into the same project.
 bool ProjectPropertyValue::writtenLater(const QVariant &value, bool merged, bool removal) const
 {
-    ProjectModel &model = *d->model;
-    if (!model.isInTransaction() || model.isWriting())
-        return false;
     const std::weak_ptr<DesignerCore::ProjectPropertyValueData> weak = d;
-    DesignerCore::runOnceProjectIsFree(
-        model, QCoreApplication::instance(),
-        [weak, storage = model.projectStorage(), value, merged, removal] {
-            ProjectPropertyValue handle;
-            handle.d = weak.lock();
-            if (!handle.d || !handle.d->model || handle.d->model->projectStorage() != storage)
-                return;
-            try {
-                if (removal)
-                    handle.remove(merged);
-                else
-                    handle.write(value, merged);
-            } catch (const std::exception &error) {
-                qCWarning(modelIntegrationLog) << "Writing" << handle.name() << "failed:" << error.what();
-            }
-        });
-    return true;
+    const auto later = [weak, value, merged, removal] {
+        ProjectPropertyValue handle;
+        handle.d = weak.lock();
+        if (!handle.d || !handle.d->model)
+            return;
+        try {
+            if (removal)
+                handle.remove(merged);
+            else
+                handle.write(value, merged);
+        } catch (const std::exception &error) {
+            qCWarning(modelIntegrationLog) << "Writing" << handle.name() << "failed:" << error.what();
+        }
+    };
+    return DesignerCore::writeOnceProjectIsFree(*d->model, QCoreApplication::instance(), later);
 }
 
 void ProjectPropertyValue::write(const QVariant &value, bool merged) const

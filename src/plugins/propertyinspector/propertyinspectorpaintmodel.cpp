@@ -564,22 +564,17 @@ void PropertyInspectorPaintModel::writeColor()
     if (m_loading || !m_objectId.isValid())
         return;
     const QColor value = color();
-    DesignerCore::ProjectModel &project = *m_projectModel;
     // Another writer holds the project (an agent's call that lets events
     // through): the colour field writes at a focus loss, when another window
     // takes the focus, and is written once the other writer is done.
-    if (project.isInTransaction() && !project.isWriting()) {
-        DesignerCore::runOnceProjectIsFree(
-            project, this,
-            [this, value, property = m_colorPropertyId, merged = colorMerged(), storage = project.projectStorage()] {
-                if (m_projectModel->projectStorage() != storage)
-                    return;
-                write("set fill color", merged, [&](DesignerCore::ProjectModel &model) {
-                    model.setProperty(property, value);
-                });
+    const bool later = DesignerCore::writeOnceProjectIsFree(
+        *m_projectModel, this, [this, value, property = m_colorPropertyId, merged = colorMerged()] {
+            write("set fill color", merged, [&](DesignerCore::ProjectModel &model) {
+                model.setProperty(property, value);
             });
+        });
+    if (later)
         return;
-    }
     write("set fill color", colorMerged(), [&](DesignerCore::ProjectModel &model) {
         model.setProperty(m_colorPropertyId, value);
     });

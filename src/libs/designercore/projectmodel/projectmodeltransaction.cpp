@@ -186,4 +186,15 @@ void runOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<v
     });
 }
 
+bool writeOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> write)
+{
+    if (!model.isInTransaction() || model.isWriting())
+        return false;
+    runOnceProjectIsFree(model, context, [&model, storage = model.projectStorage(), write = std::move(write)] {
+        if (model.projectStorage() == storage)
+            write();
+    });
+    return true;
+}
+
 } // namespace DesignerCore

@@ -99,6 +99,11 @@ private:
 // writes when another window takes the focus, comes then and would find
 // the project busy. Nothing runs once the context is gone.
 void runOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> work);
+// For a designer's write that comes while another writer holds the project
+// (a transaction open, none of its writes running): the write runs once the
+// project is free, and only into the same project, and true is returned.
+// False when nothing holds it: the caller writes now.
+bool writeOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> write);
 
 // The same bracket around writes into the project cache.
 class ProjectCacheTransaction

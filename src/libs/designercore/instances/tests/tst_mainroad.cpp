@@ -57,21 +57,29 @@ protected:
         return TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
     }
 
+    // A rectangle frame on the page, inside the caller's transaction.
+    ObjectId createFrame(PageId page, PropertyAssignments properties, std::vector<ChildCreationRequest> children = {})
+    {
+        ObjectCreationRequest request;
+        request.typeId = rectangle();
+        request.kind = 1;
+        request.placement = Placement::under(page);
+        request.properties = std::move(properties);
+        request.children = std::move(children);
+        return m_model.createObjects(request);
+    }
+
     ObjectId createRedFrame(std::vector<ChildCreationRequest> children = {}, PageId *madePage = nullptr)
     {
         ProjectModelTransaction transaction{m_model, "Create"};
         const PageId page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
         if (madePage)
             *madePage = page;
-        ObjectCreationRequest request;
-        request.typeId = rectangle();
-        request.kind = 1;
-        request.placement = Placement::under(page);
-        request.properties = {{declaration(rectangle(), "width"), 100.0},
-                              {declaration(rectangle(), "height"), 50.0},
-                              {declaration(rectangle(), "color"), QColor(Qt::red)}};
-        request.children = std::move(children);
-        return m_model.createObjects(request);
+        return createFrame(page,
+                           {{declaration(rectangle(), "width"), 100.0},
+                            {declaration(rectangle(), "height"), 50.0},
+                            {declaration(rectangle(), "color"), QColor(Qt::red)}},
+                           std::move(children));
     }
 
     const QImage *lastImageOf(NodeId node) const
@@ -186,14 +194,7 @@ TEST_F(MainRoad, AReportOfARolledBackLayerNeverBecomesTheValueOfTheLayerMadeNext
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     PageId page;
     const NodeId frame = createRedFrame({}, &page);
-    const auto made = [&](PropertyAssignments properties) {
-        ObjectCreationRequest request;
-        request.typeId = rectangle();
-        request.kind = 1;
-        request.placement = Placement::under(page);
-        request.properties = std::move(properties);
-        return NodeId(m_model.createObjects(request));
-    };
+    const auto made = [&](PropertyAssignments properties) { return NodeId(createFrame(page, std::move(properties))); };
     const auto reported = [&](PropertyId property, double value) {
         return std::ranges::any_of(m_answers.values, [&](const auto &entry) {
             return entry.first == property && entry.second == QmlPuppetCommunication::PropertyValue(value);
@@ -254,14 +255,10 @@ TEST_F(MainRoad, ALayerUndoneAndRedoneBeforeItWasDrawnIsDrawn)
     NodeId layer;
     {
         ProjectModelTransaction transaction{m_model, "Create"};
-        ObjectCreationRequest request;
-        request.typeId = rectangle();
-        request.kind = 1;
-        request.placement = Placement::under(page);
-        request.properties = {{declaration(rectangle(), "width"), 20.0},
-                              {declaration(rectangle(), "height"), 10.0},
-                              {declaration(rectangle(), "color"), QColor(Qt::green)}};
-        layer = m_model.createObjects(request);
+        layer = createFrame(page,
+                            {{declaration(rectangle(), "width"), 20.0},
+                             {declaration(rectangle(), "height"), 10.0},
+                             {declaration(rectangle(), "color"), QColor(Qt::green)}});
     }
     m_model.undo();
     m_model.redo();
