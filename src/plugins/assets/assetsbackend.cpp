@@ -179,26 +179,41 @@ void AssetsBackend::cancelRenamingAsset()
     setId(m_renamingAssetId, 0);
 }
 
+bool AssetsBackend::nameIsFree(int assetId, const std::string &name) const
+{
+    const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    const DesignerCore::AssetId id = DesignerCore::AssetId::create(assetId);
+    const auto record = storage.fetchAsset(id);
+    if (!record)
+        return false;
+    const std::string_view names[] = {name};
+    const auto found = storage.fetchAssetsByDisplayNames(record->mimeType, record->mimeSubtype, names);
+    return std::ranges::all_of(found, [&](const DesignerCore::AssetRecord &other) {
+        return other.id.isValid() && other.id == id;
+    });
+}
+
 bool AssetsBackend::assetNameIsAvailable(int assetId, const QString &displayName)
 {
     const std::string name = displayName.trimmed().toStdString();
     if (name.empty() || !m_projectModel->hasProject())
         return false;
     try {
-        const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
-        const DesignerCore::AssetId id = DesignerCore::AssetId::create(assetId);
-        const auto record = storage.fetchAsset(id);
-        if (!record)
-            return false;
-        const std::string_view names[] = {name};
-        const auto found = storage.fetchAssetsByDisplayNames(record->mimeType, record->mimeSubtype, names);
-        return std::ranges::all_of(found, [&](const DesignerCore::AssetRecord &other) {
-            return other.id.isValid() && other.id == id;
-        });
+        return nameIsFree(assetId, name);
     } catch (const std::exception &error) {
         raiseScriptError(QString::fromUtf8(error.what()));
         return false;
     }
+}
+
+void AssetsBackend::renameAsset(int assetId, const std::string &name)
+{
+    const DesignerCore::AssetId id = DesignerCore::AssetId::create(assetId);
+    const auto record = m_projectModel->projectStorage()->fetchAsset(id);
+    if (!record || std::string_view(record->displayName) == name)
+        return;
+    DesignerCore::ProjectModelTransaction transaction{*m_projectModel, "Rename asset"};
+    m_projectModel->setAssetDisplayName(id, name);
 }
 
 bool AssetsBackend::commitAssetName(int assetId, const QString &displayName)
@@ -207,13 +222,23 @@ bool AssetsBackend::commitAssetName(int assetId, const QString &displayName)
         return false;
     setId(m_renamingAssetId, 0);
     const std::string name = displayName.trimmed().toStdString();
-    const DesignerCore::AssetId id = DesignerCore::AssetId::create(assetId);
+    // The field commits at its focus loss, which comes inside an agent's
+    // call when another window takes the focus then: the name waits for it.
+    const bool later = DesignerCore::writeOnceProjectIsFree(*m_projectModel, this, [this, assetId, name] {
+        try {
+            // The call may have given the name to another asset meanwhile.
+            if (nameIsFree(assetId, name))
+                renameAsset(assetId, name);
+            else
+                qCWarning(backendLog) << "renaming asset" << assetId << "skipped: its name was taken meanwhile";
+        } catch (const std::exception &error) {
+            qCWarning(backendLog) << "renaming asset" << assetId << "failed:" << error.what();
+        }
+    });
+    if (later)
+        return true;
     try {
-        const auto record = m_projectModel->projectStorage()->fetchAsset(id);
-        if (!record || std::string_view(record->displayName) == name)
-            return true;
-        DesignerCore::ProjectModelTransaction transaction{*m_projectModel, "Rename asset"};
-        m_projectModel->setAssetDisplayName(id, name);
+        renameAsset(assetId, name);
     } catch (const std::exception &error) {
         // Rolled back; an error that reached the event loop would end the
         // program.

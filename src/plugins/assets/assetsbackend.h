@@ -134,6 +134,9 @@ public:
 
 private:
     void raiseScriptError(const QString &message) const;
+    // Both throw what the storage throws.
+    bool nameIsFree(int assetId, const std::string &name) const;
+    void renameAsset(int assetId, const std::string &name);
 
     DesignerCore::ProjectModel *m_projectModel;
     AssetsModel *m_model;

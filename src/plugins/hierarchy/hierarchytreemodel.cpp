@@ -45,6 +45,7 @@ std::vector<int> sortByTreePath(std::vector<int> nodes, const std::function<std:
 }
 
 bool renameNode(ProjectModel &model,
+                QObject *context,
                 int node,
                 const QVariant &value,
                 const char *what,
@@ -62,8 +63,23 @@ bool renameNode(ProjectModel &model,
     if (name == current)
         return false;
     const std::string utf8 = name.toStdString();
-    ProjectModelTransaction transaction{model, std::format("Rename {} {} to '{}'", what, NodeId{node}, utf8)};
-    model.setDisplayName(NodeId{node}, utf8);
+    const std::string description = std::format("Rename {} {} to '{}'", what, NodeId{node}, utf8);
+    const auto rename = [&model, node, utf8, description] {
+        ProjectModelTransaction transaction{model, description};
+        model.setDisplayName(NodeId{node}, utf8);
+    };
+    // The editor commits at its focus loss, which comes inside an agent's
+    // call when another window takes the focus then.
+    const bool later = writeOnceProjectIsFree(model, context, [rename] {
+        try {
+            rename();
+        } catch (const std::exception &error) {
+            qWarning("Hierarchy: a change was refused: %s", error.what());
+        }
+    });
+    if (later)
+        return false;
+    rename();
     return true;
 }
 

@@ -65,8 +65,11 @@ QString displayNameOf(DesignerCore::ProjectModel &model, int node);
 std::vector<int> sortByTreePath(std::vector<int> nodes, const std::function<std::pair<int, int>(int node)> &pathStep);
 
 // Renames a node as one undo step; an empty text keeps the current name,
-// or takes fallbackName() when there is none. False when nothing changed.
+// or takes fallbackName() when there is none. False when nothing changed
+// now: while another writer holds the project the rename waits for it,
+// as long as context lives.
 bool renameNode(DesignerCore::ProjectModel &model,
+                QObject *context,
                 int node,
                 const QVariant &value,
                 const char *what,

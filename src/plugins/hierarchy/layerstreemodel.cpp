@@ -327,7 +327,7 @@ bool LayersTreeModel::setData(const QModelIndex &index, const QVariant &value, i
     if (!storage)
         return false;
     if (index.column() == 0 && role == Qt::DisplayRole) {
-        if (!renameNode(m_model, node, value, "node", [&] { return defaultNameOf(node); }))
+        if (!renameNode(m_model, this, node, value, "node", [&] { return defaultNameOf(node); }))
             return false;
         emit dataChanged(index, index, {Qt::DisplayRole});
         return true;

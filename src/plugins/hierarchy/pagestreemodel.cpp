@@ -182,7 +182,7 @@ bool PagesTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     if (role != Qt::DisplayRole || !index.isValid() || int(index.internalId()) <= 0)
         return false;
     const int node = int(index.internalId());
-    if (!renameNode(m_model, node, value, "page", [&] {
+    if (!renameNode(m_model, this, node, value, "page", [&] {
             return Ids::isPageGroupRange(node) ? nextGroupName() : nextPageName();
         }))
         return false;

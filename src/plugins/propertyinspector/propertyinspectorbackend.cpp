@@ -150,46 +150,57 @@ void PropertyInspectorBackend::setPanelWidget(QWidget *widget)
         m_imageModel->setDialogParent(widget);
 }
 
+using Selection = std::vector<ObjectId>;
+
 // One transaction over every selected object. An exception rolls it back
 // and is reported, never thrown on: the callers are QML and editor signals,
 // and an exception must not cross the QML engine or the event loop.
+// The change gets the selection as it was asked for: a field writes at its
+// focus loss, and while another writer holds the project (an agent's call
+// that lets events through) the write waits until that writer is done.
 template<typename Change>
 void PropertyInspectorBackend::writeToAll(const QString &description,
                                           bool merged,
                                           std::span<const std::pair<Ids::PropertyDeclarationId, QVariant>> asked,
-                                          Change &&change)
+                                          Change change)
 {
-    DesignerCore::ProjectModel &model = *m_projectModel;
-    try {
-        model.transact(utf8(description),
-                       [&] { change(model); },
-                       DesignerCore::ProjectModelTransaction::merging(merged));
-    } catch (const std::exception &error) {
-        std::vector<QmlModelIntegration::AskedValue> values;
-        for (ObjectId object : m_selectedIds) {
-            for (const auto &[declaration, value] : asked)
-                values.push_back({Ids::PropertyId{object, declaration}, value});
+    auto write = [this, description, merged, asked = std::vector(asked.begin(), asked.end()),
+                  selection = m_selectedIds, change = std::move(change)] {
+        DesignerCore::ProjectModel &model = *m_projectModel;
+        try {
+            model.transact(utf8(description),
+                           [&] { change(model, selection); },
+                           DesignerCore::ProjectModelTransaction::merging(merged));
+        } catch (const std::exception &error) {
+            std::vector<QmlModelIntegration::AskedValue> values;
+            for (ObjectId object : selection) {
+                for (const auto &[declaration, value] : asked)
+                    values.push_back({Ids::PropertyId{object, declaration}, value});
+            }
+            reportFailedWrite(error, model, values);
         }
-        reportFailedWrite(error, model, values);
-    }
+    };
+    if (!DesignerCore::writeOnceProjectIsFree(*m_projectModel, this, write))
+        write();
 }
 
 // The selected objects whose type has the declaration. A mixed selection
 // shows the properties of its first object; the model refuses one of them
 // on an object without it, which would fail the change for all.
-std::vector<ObjectId> PropertyInspectorBackend::objectsWith(Ids::PropertyDeclarationId declaration) const
+std::vector<ObjectId> PropertyInspectorBackend::objectsWith(const std::vector<ObjectId> &selection,
+                                                           Ids::PropertyDeclarationId declaration) const
 {
     // An unknown declaration is the model's to refuse.
-    if (m_selectedIds.size() < 2 || !DesignerCore::isKnownPropertyDeclarationId(declaration))
-        return m_selectedIds;
+    if (selection.size() < 2 || !DesignerCore::isKnownPropertyDeclarationId(declaration))
+        return selection;
     DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
     const std::optional<DesignerCore::PropertyDeclarationRecord> record = storage.fetchPropertyDeclaration(declaration);
     if (!record || !record->ownerTypeId.isValid())
-        return m_selectedIds;
+        return selection;
     std::vector<std::pair<TypeId, bool>> known;
     std::vector<ObjectId> objects;
-    objects.reserve(m_selectedIds.size());
-    for (ObjectId object : m_selectedIds) {
+    objects.reserve(selection.size());
+    for (ObjectId object : selection) {
         const TypeId type = object.isValid() ? storage.objectType(object) : TypeId{};
         auto found = std::ranges::find(known, type, &std::pair<TypeId, bool>::first);
         if (found == known.end()) {
@@ -214,14 +225,14 @@ void PropertyInspectorBackend::writeSets(const QString &description,
         if (!set.removes())
             asked.emplace_back(set.property().propertyId().declarationId(), set.value().toVariant());
     }
-    writeToAll(description, merged, asked, [&](DesignerCore::ProjectModel &model) {
+    writeToAll(description, merged, asked, [=, this](DesignerCore::ProjectModel &model, const Selection &selection) {
         for (const QmlModelIntegration::PropertySetValue &set : propertySets) {
             const Ids::PropertyDeclarationId declaration = set.property().propertyId().declarationId();
             if (set.removes()) {
-                for (ObjectId object : m_selectedIds)
+                for (ObjectId object : selection)
                     model.resetProperty(Ids::PropertyId{object, declaration});
             } else {
-                for (ObjectId object : objectsWith(declaration))
+                for (ObjectId object : objectsWith(selection, declaration))
                     model.writeProperty(Ids::PropertyId{object, declaration}, set.value());
             }
         }
@@ -243,10 +254,10 @@ void PropertyInspectorBackend::setMerged(const QString &description,
 void PropertyInspectorBackend::reset(const QString &description,
                                      const QList<QmlModelIntegration::ProjectPropertyValue> &properties)
 {
-    writeToAll(description, false, {}, [&](DesignerCore::ProjectModel &model) {
+    writeToAll(description, false, {}, [=](DesignerCore::ProjectModel &model, const Selection &selection) {
         for (const QmlModelIntegration::ProjectPropertyValue &property : properties) {
             const Ids::PropertyDeclarationId declaration = property.propertyId().declarationId();
-            for (ObjectId object : m_selectedIds)
+            for (ObjectId object : selection)
                 model.resetProperty(Ids::PropertyId{object, declaration});
         }
     });
@@ -258,24 +269,24 @@ void PropertyInspectorBackend::setPropertyValueToAllSelectedItems(const QString 
                                                                   bool merge)
 {
     const std::pair<Ids::PropertyDeclarationId, QVariant> asked[] = {{propertyId.declarationId(), value}};
-    writeToAll(description, merge, asked, [&](DesignerCore::ProjectModel &model) {
-        for (ObjectId object : objectsWith(propertyId.declarationId()))
+    writeToAll(description, merge, asked, [=, this](DesignerCore::ProjectModel &model, const Selection &selection) {
+        for (ObjectId object : objectsWith(selection, propertyId.declarationId()))
             model.writeProperty(Ids::PropertyId{object, propertyId.declarationId()}, value);
     });
 }
 
 void PropertyInspectorBackend::resetToAllSelectedItems(const QString &description, Ids::PropertyId propertyId)
 {
-    writeToAll(description, false, {}, [&](DesignerCore::ProjectModel &model) {
-        for (ObjectId object : m_selectedIds)
+    writeToAll(description, false, {}, [=](DesignerCore::ProjectModel &model, const Selection &selection) {
+        for (ObjectId object : selection)
             model.resetProperty(Ids::PropertyId{object, propertyId.declarationId()});
     });
 }
 
 void PropertyInspectorBackend::resetToAllSelectedItemsMerged(const QString &description, Ids::PropertyId propertyId)
 {
-    writeToAll(description, true, {}, [&](DesignerCore::ProjectModel &model) {
-        for (ObjectId object : m_selectedIds)
+    writeToAll(description, true, {}, [=](DesignerCore::ProjectModel &model, const Selection &selection) {
+        for (ObjectId object : selection)
             model.resetProperty(Ids::PropertyId{object, propertyId.declarationId()});
     });
 }
@@ -308,7 +319,7 @@ void PropertyInspectorBackend::setSelectionHidden(bool hidden)
 void PropertyInspectorBackend::setSelectionVisible(bool visible)
 {
     const Ids::PropertyDeclarationId declaration = BuiltinIds::Property::Item::visible;
-    const std::vector<ObjectId> objects = objectsWith(declaration);
+    const std::vector<ObjectId> objects = objectsWith(m_selectedIds, declaration);
     std::vector<NodeId> shown;
     if (visible && m_activePage.isValid() && m_projectModel->hasProject()) {
         DesignerCore::SelectionNodeIds members = m_projectModel->projectStorage()->selection(
@@ -324,11 +335,13 @@ void PropertyInspectorBackend::setSelectionVisible(bool visible)
                                                                              Ids::PropertyId{objects.front(), declaration}))
                                         : std::string("set multiple property visible");
     const std::pair<Ids::PropertyDeclarationId, QVariant> asked[] = {{declaration, QVariant(visible)}};
-    writeToAll(QString::fromStdString(description), false, asked, [&](DesignerCore::ProjectModel &model) {
+    writeToAll(QString::fromStdString(description), false, asked,
+               [objects, shown, visible, declaration, page = m_activePage](DesignerCore::ProjectModel &model,
+                                                                          const Selection &) {
         for (ObjectId object : objects)
             model.writeProperty(Ids::PropertyId{object, declaration}, QVariant(visible));
         if (!shown.empty())
-            model.showNodes(m_activePage, shown);
+            model.showNodes(page, shown);
     });
 }
 

@@ -170,13 +170,14 @@ private:
     void writeToAll(const QString &description,
                     bool merged,
                     std::span<const std::pair<Ids::PropertyDeclarationId, QVariant>> asked,
-                    Change &&change);
+                    Change change);
     void writeSets(const QString &description,
                    const QList<QmlModelIntegration::PropertySetValue> &propertySets,
                    bool merged);
     void markPaintModelsLoading();
     Ids::TypeId commonType() const;
-    std::vector<Ids::ObjectId> objectsWith(Ids::PropertyDeclarationId declaration) const;
+    std::vector<Ids::ObjectId> objectsWith(const std::vector<Ids::ObjectId> &selection,
+                                           Ids::PropertyDeclarationId declaration) const;
 
     DesignerCore::ProjectModel *m_projectModel;
     QPointer<QWidget> m_panelWidget;

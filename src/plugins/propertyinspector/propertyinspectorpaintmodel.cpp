@@ -483,6 +483,19 @@ void PropertyInspectorPaintModel::write(const char *description, bool merged, Wr
     }
 }
 
+// Another writer holds the project (an agent's call that lets events
+// through): a field writes at its focus loss, when another window takes the
+// focus, and is written once the other writer is done.
+template<typename Write>
+void PropertyInspectorPaintModel::writeOnceFree(const char *description, bool merged, Write change)
+{
+    const bool later = DesignerCore::writeOnceProjectIsFree(*m_projectModel, this, [this, description, merged, change] {
+        write(description, merged, change);
+    });
+    if (!later)
+        write(description, merged, change);
+}
+
 void PropertyInspectorPaintModel::storeStopIds(ObjectId gradient)
 {
     GradientModel *model = gradientModel();
@@ -563,21 +576,10 @@ void PropertyInspectorPaintModel::writeColor()
 {
     if (m_loading || !m_objectId.isValid())
         return;
-    const QColor value = color();
-    // Another writer holds the project (an agent's call that lets events
-    // through): the colour field writes at a focus loss, when another window
-    // takes the focus, and is written once the other writer is done.
-    const bool later = DesignerCore::writeOnceProjectIsFree(
-        *m_projectModel, this, [this, value, property = m_colorPropertyId, merged = colorMerged()] {
-            write("set fill color", merged, [&](DesignerCore::ProjectModel &model) {
-                model.setProperty(property, value);
-            });
-        });
-    if (later)
-        return;
-    write("set fill color", colorMerged(), [&](DesignerCore::ProjectModel &model) {
-        model.setProperty(m_colorPropertyId, value);
-    });
+    writeOnceFree("set fill color", colorMerged(),
+                  [value = color(), property = m_colorPropertyId](DesignerCore::ProjectModel &model) {
+                      model.setProperty(property, value);
+                  });
 }
 
 void PropertyInspectorPaintModel::writePaintType()
@@ -666,20 +668,29 @@ void PropertyInspectorPaintModel::writeStopsChanged(int first, int last, const Q
     static const PropertyDeclarationId positionDeclaration = declaration(gradientStopType.internalId(), "position");
     static const PropertyDeclarationId colorDeclaration = declaration(gradientStopType.internalId(), "color");
     GradientModel *model = gradientModel();
-    const bool merged = model->stopEditMerged();
-    write(merged ? "change gradient stop" : "update gradient stop", merged, [&](DesignerCore::ProjectModel &project) {
-        for (int row = first; row <= last; ++row) {
-            const QModelIndex index = model->index(row);
-            const int id = model->data(index, GradientModel::ObjectIdRole).toInt();
-            if (id <= 0)
-                continue;
-            const ObjectId stop{id};
-            project.setProperty(PropertyId{stop, positionDeclaration},
-                                model->data(index, GradientModel::PositionRole).toDouble());
-            project.setProperty(PropertyId{stop, colorDeclaration},
-                                model->data(index, GradientModel::ColorRole).value<QColor>());
+    struct Stop
+    {
+        ObjectId object;
+        double position;
+        QColor color;
+    };
+    std::vector<Stop> stops;
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model->index(row);
+        const int id = model->data(index, GradientModel::ObjectIdRole).toInt();
+        if (id > 0) {
+            stops.push_back({ObjectId{id}, model->data(index, GradientModel::PositionRole).toDouble(),
+                             model->data(index, GradientModel::ColorRole).value<QColor>()});
         }
-    });
+    }
+    const bool merged = model->stopEditMerged();
+    writeOnceFree(merged ? "change gradient stop" : "update gradient stop", merged,
+                  [stops](DesignerCore::ProjectModel &project) {
+                      for (const Stop &stop : stops) {
+                          project.setProperty(PropertyId{stop.object, positionDeclaration}, stop.position);
+                          project.setProperty(PropertyId{stop.object, colorDeclaration}, stop.color);
+                      }
+                  });
 }
 
 void PropertyInspectorPaintModel::writeLinear()

@@ -88,6 +88,10 @@ private:
 
     template<typename Write>
     void write(const char *description, bool merged, Write &&change);
+    // For the fields that write at a focus loss; the change holds what it
+    // writes.
+    template<typename Write>
+    void writeOnceFree(const char *description, bool merged, Write change);
 
     void writeColor();
     void writePaintType();

@@ -5,6 +5,7 @@
 #include <designercore/projectstorage/projectcachestorage.h>
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <chrono>
@@ -170,6 +171,10 @@ ProjectCacheTransaction::~ProjectCacheTransaction() noexcept(false)
     }
 }
 
+namespace {
+Q_LOGGING_CATEGORY(projectWritesLog, "zel.designercore.projectwrites", QtWarningMsg)
+} // namespace
+
 void runOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> work)
 {
     // The end is looked for at each turn the call gives the event loop and
@@ -190,6 +195,7 @@ bool writeOnceProjectIsFree(ProjectModel &model, QObject *context, std::function
 {
     if (!model.isInTransaction() || model.isWriting())
         return false;
+    qCDebug(projectWritesLog) << "a write waits until another writer's change has ended";
     runOnceProjectIsFree(model, context, [&model, storage = model.projectStorage(), write = std::move(write)] {
         if (model.projectStorage() == storage)
             write();

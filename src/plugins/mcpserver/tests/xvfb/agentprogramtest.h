@@ -37,8 +37,10 @@ protected:
 
         QProcessEnvironment environment;
         // The endpoint says when a body has arrived and when it answered,
-        // and the display's drops say when they are taken.
-        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true;qt.qpa.xdnd.debug=true");
+        // the display's drops say when they are taken, and a write that
+        // meets another writer's change says that it waits.
+        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true;qt.qpa.xdnd.debug=true;"
+                                               "zel.designercore.projectwrites.debug=true");
         ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), environment));
         const QRegularExpression listening("the designer tools server listens on port (\\d+)");
         ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] {

@@ -134,11 +134,11 @@ protected:
     // while it runs; its step, and the program's log lines of its arrival
     // and of its answer.
     static constexpr int LongCallLayers = 20000;
-    std::string longCall() const
+    std::string longCall(int parent = 0) const
     {
-        std::string changes = rectangle("Many", R"({"width":1,"height":1})");
+        std::string changes = rectangle("Many", R"({"width":1,"height":1})", parent);
         for (int index = 1; index < LongCallLayers; ++index)
-            changes += "," + rectangle("Many", R"({"width":1,"height":1})");
+            changes += "," + rectangle("Many", R"({"width":1,"height":1})", parent);
         return changes;
     }
     inline static const std::string callStep = std::format("Apply {} changes", LongCallLayers);
@@ -1176,10 +1176,38 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
 {
     const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
     ASSERT_FALSE(window.isEmpty());
+    // The calls' layers go into a frame at the foot of the layers panel, so
+    // that the rows above it stay: Target first, then Second.
+    const int holder = nextObjectId();
+    ASSERT_FALSE(apply(std::format(R"({{"op":"create_object","typeName":"{}","displayName":"Holder","parentId":{},)"
+                                   R"("kind":"frame","properties":{{"x":300,"width":10,"height":10}}}})",
+                                   Rectangle, page.internalId()))
+                     .isError);
+    // Second's fill is a gradient of two stops.
+    const int second = nextObjectId();
+    ASSERT_FALSE(apply(rectangle("Second", R"({"x":60,"width":40,"height":40,"fillColor":"#336699"})")).isError);
+    ASSERT_FALSE(
+        apply(std::format(R"({{"op":"create_property_object","typeName":"QtQuick.Shapes.LinearGradient",)"
+                          R"("displayName":"G","objectId":{},"propertyName":"fillGradient",)"
+                          R"("properties":{{"x1":0,"y1":0,"x2":40,"y2":0}},"children":[)"
+                          R"({{"typeName":"QtQuick.GradientStop","displayName":"First stop",)"
+                          R"("properties":{{"position":0,"color":"#ff0000"}}}},)"
+                          R"({{"typeName":"QtQuick.GradientStop","displayName":"Last stop",)"
+                          R"("properties":{{"position":1,"color":"#0000ff"}}}}]}})",
+                          second))
+            .isError);
+    const int firstStop =
+        TestSupport::sqliteQuery(file, "SELECT id FROM nodes WHERE display_name = 'First stop'").toInt();
     const int target = nextObjectId();
     ASSERT_FALSE(apply(rectangle("Target", R"({"x":5,"width":40,"height":40,"fillColor":"#336699"})")).isError);
+    const ToolAnswer added = apply(std::format(
+        R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"Swatch","content":"{}"}})",
+        TestSupport::imageFileBytes(QSize(8, 8), Qt::red).toBase64().toStdString()));
+    ASSERT_FALSE(added.isError) << added.error.toStdString();
+    const int asset = added.result["assets"].toArray()[0].toObject()["assetId"].toInt();
+    const QPoint targetRow{70, 363};
     // Its row in the layers panel selects it.
-    program.click({70, 363});
+    program.click(targetRow);
     // Another program's window to turn to.
     QProcess other;
     other.setProcessEnvironment(program.environment());
@@ -1189,13 +1217,22 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
         program.xdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}).trimmed();
     ASSERT_FALSE(otherWindow.isEmpty());
 
+    const int x = 786;
     const int fill = int(SystemStorage::propertyDeclarationId(
         SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"), "fillColor"));
-    const auto stored = [&](int declaration) {
+    const auto stored = [&](int node, int declaration) {
         return TestSupport::sqliteQuery(
             file, QString("SELECT hex(value) FROM properties WHERE node_id = %1 AND property_declaration_id = %2")
-                      .arg(target)
+                      .arg(node)
                       .arg(declaration));
+    };
+    const int stopColor = int(SystemStorage::propertyDeclarationId(
+        SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "GradientStop"), "color"));
+    const auto name = [&](const char *table, int id) {
+        return TestSupport::sqliteQuery(file, QString("SELECT display_name FROM %1 WHERE id = %2").arg(table).arg(id));
+    };
+    const auto storedNumber = [](const QString &typed) {
+        return QString::number(typed.toDouble(), 'f', 1).toLatin1().toHex().toUpper();
     };
     // A colour is stored with each channel twice over.
     const auto storedColour = [](const QString &hex) {
@@ -1205,42 +1242,113 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
         return "01000000FFFF" + channels + "00000000";
     };
     const QString history = "SELECT group_concat(description, '|') FROM (SELECT description FROM history ORDER BY id)";
-    const std::string changes = longCall();
+    const std::string changes = longCall(holder);
     const QString refused = "another change to the project is still in progress";
+    const QString waits = "a write waits until another writer's change has ended";
+    // The fill's pop-up, opened from the swatch beside the fill, shows
+    // Second's stops; its place in the canvas's lower right is light without.
+    const QPoint fillSwatch{1029, 486}, firstStopColour{873, 666};
+    const auto openStops = [&] {
+        const auto shown = [&] { return qGray(program.pixel(794, 627)) < 100; };
+        // A click while the inspector still moves only stops it.
+        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            if (shown())
+                return true;
+            program.click(fillSwatch);
+            return TestSupport::pollUntil(QDeadlineTimer(10000), shown);
+        }));
+        program.click(firstStopColour);
+    };
+    const auto rename = [&](QPoint row) {
+        return [&, row] {
+            program.click(row);
+            program.key({"F2"});
+        };
+    };
+    const auto asIs = [](const QString &typed) { return typed; };
+    // The asset's row in the assets panel; the name field, open, shows its
+    // dark ground and its border at the row's right.
+    const QPoint assetRow{85, 539};
+    const auto fieldOpen = [&] {
+        return qGray(program.pixel(240, assetRow.y())) < 30 && qGray(program.pixel(245, assetRow.y())) > 80;
+    };
+    // Each way a field writes at its focus loss: a name typed into the
+    // assets panel (first, while the calls are quick: its field writes a
+    // turn of the event loop after the focus went), a layer's property, the
+    // fill's colour, a value written to several selected layers, a gradient
+    // stop's colour, and a name typed into the layers or the pages panel.
     const struct
     {
         const char *field;
+        // What selects the layers, once.
+        std::function<void()> select;
         QPoint at;
-        // Wheel steps down the inspector before the field shows.
+        // What opens the field, when a click on it does not.
+        std::function<void()> open;
+        // Wheel steps down (or up, below zero) the inspector before the
+        // field shows, and whether the fill's swatch then shows beside it.
         int scroll;
-        int declaration;
+        bool swatch;
         std::function<QString(int)> typed;
+        std::function<QString()> now;
         std::function<QString(const QString &)> kept;
         const char *step;
     } cases[] = {
-        {"X", {1076, 258}, 0, 786, [](int attempt) { return QString::number(101 + attempt); },
-         [](const QString &typed) { return QString::number(typed.toDouble(), 'f', 1).toLatin1().toHex().toUpper(); },
-         "Set property"},
-        {"the fill's colour", {1071, 486}, 10, fill,
-         [](int attempt) { return QStringList{"AA5500", "11CC22", "4477EE"}[attempt]; }, storedColour,
-         "set fill color"},
+        {"an asset's name", {}, assetRow, [&] {
+             program.xdotool({"mousemove", "85", "539", "click", "--repeat", "2", "--delay", "80", "1"});
+             // The field opens once the double click has been handled.
+             EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), fieldOpen));
+         },
+         0, false, [](int attempt) { return QStringList{"Red", "Crimson", "Scarlet"}[attempt]; },
+         [&] { return name("asset", asset); }, asIs, "Rename asset"},
+        {"X", {}, {1076, 258}, {}, 0, false, [](int attempt) { return QString::number(101 + attempt); },
+         [&] { return stored(target, x); }, storedNumber, "Set property"},
+        {"the fill's colour", {}, {1071, 486}, {}, 10, true,
+         [](int attempt) { return QStringList{"AA5500", "11CC22", "4477EE"}[attempt]; },
+         [&] { return stored(target, fill); }, storedColour, "set fill color"},
+        {"X of two selected layers", [&] {
+             program.click(targetRow);
+             program.key({"shift+Down"});
+         },
+         {1076, 258}, {}, -10, false, [](int attempt) { return QString::number(201 + attempt); },
+         [&] { return stored(target, x) + " " + stored(second, x); },
+         [&](const QString &typed) { return storedNumber(typed) + " " + storedNumber(typed); },
+         "set multiple property x"},
+        {"a gradient stop's colour", [&] {
+             program.click(targetRow);
+             program.key({"Down"});
+         },
+         firstStopColour, openStops, 10, false,
+         [](int attempt) { return QStringList{"22AA66", "CC3311", "5533DD"}[attempt]; },
+         [&] { return stored(firstStop, stopColor); }, storedColour, "update gradient stop"},
+        {"a layer's name", {}, targetRow, rename(targetRow), 0, false,
+         [](int attempt) { return QStringList{"Renamed", "Named again", "Named once more"}[attempt]; },
+         [&] { return name("nodes", target); }, asIs, "Rename node"},
+        {"a page's name", {}, {55, 176}, rename({55, 176}), 0, false,
+         [](int attempt) { return QStringList{"Drafts", "Sketches", "Studies"}[attempt]; },
+         [&] { return name("nodes", int(page.internalId())); }, asIs, "Rename page"},
     };
     for (const auto &entry : cases) {
-        if (entry.scroll > 0) {
+        if (entry.select) {
+            ASSERT_TRUE(program.focus(window));
+            entry.select();
+        }
+        if (entry.scroll != 0) {
             QStringList wheel{"mousemove", "1100", "500"};
-            for (int step = 0; step < entry.scroll; ++step)
-                wheel << "click" << "5";
+            for (int step = 0; step < std::abs(entry.scroll); ++step)
+                wheel << "click" << (entry.scroll > 0 ? "5" : "4");
             ASSERT_TRUE(program.focus(window));
             program.xdotool(wheel);
-            // Once the inspector stands still with the field's swatch shown:
-            // a click while it still scrolls only stops it.
+            // Once the inspector stands still with the field shown: a click
+            // while it still scrolls only stops it.
             QImage last;
             ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
                 const QImage shown = program.screen().copy(QRect(entry.at - QPoint(120, 150), QSize(240, 300)));
                 const bool still = shown == std::exchange(last, shown);
-                return still && (program.pixel(entry.at.x() - 42, entry.at.y()) & 0xFFFFFF) == 0x336699;
+                return still && (!entry.swatch || (program.pixel(entry.at.x() - 42, entry.at.y()) & 0xFFFFFF) == 0x336699);
             })) << entry.field;
         }
+        program.saveScreen(QString("agent-focus-%1.png").arg(QString(entry.field).replace(' ', '-').remove('\'')));
         // The field takes the focus from the one before it.
         program.click(entry.at);
         bool whileRunning = false;
@@ -1248,7 +1356,10 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
         for (int attempt = 0; attempt < 3 && !whileRunning; ++attempt) {
             const QString typed = entry.typed(attempt);
             ASSERT_TRUE(program.focus(window)) << entry.field;
-            program.click(entry.at);
+            if (entry.open)
+                entry.open();
+            else
+                program.click(entry.at);
             program.key({"ctrl+a"});
             program.type(typed);
             ASSERT_TRUE(client.connect(port, 120));
@@ -1263,26 +1374,24 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
                 return callArrived.match(printed, before).hasMatch();
             })) << entry.field;
             program.xdotool({"windowfocus", otherWindow});
-            printed += program.output();
-            const bool turnedWhileRunning =
-                !callAnswered.match(printed, std::max<qsizetype>(printed.indexOf(callArrived, before), 0)).hasMatch();
             agent.join();
             ASSERT_TRUE(answer.answered && !answer.isError) << entry.field << ": " << answer.error.toStdString();
 
             const QString expected = entry.kept(typed);
             const bool written = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
                 printed += program.output();
-                return stored(entry.declaration) == expected || printed.indexOf(refused, before) >= 0;
+                return entry.now() == expected || printed.indexOf(refused, before) >= 0;
             });
             ASSERT_LT(printed.indexOf(refused, before), 0)
                 << entry.field << ": typed " << typed.toStdString() << ", refused:\n"
                 << printed.mid(before).toStdString();
             const std::string steps = TestSupport::sqliteQuery(file, history).toStdString();
-            whileRunning = written && turnedWhileRunning && !steps.ends_with(callStep);
+            // The focus went while the call ran only where the write met it.
+            const bool waited = printed.indexOf(waits, before) >= 0;
+            whileRunning = written && waited && !steps.ends_with(callStep);
             if (!whileRunning) {
-                tries += std::format("typed {}, stored {}, {}; {}\n", typed.toStdString(),
-                                     stored(entry.declaration).toStdString(),
-                                     turnedWhileRunning ? "turned while the call ran" : "turned after it", steps);
+                tries += std::format("typed {}, stored {}, {}; {}\n", typed.toStdString(), entry.now().toStdString(),
+                                     waited ? "waited for the call" : "written before or after it", steps);
             }
             if (whileRunning) {
                 EXPECT_NE(steps.find(callStep + "|" + entry.step), std::string::npos) << entry.field << ": " << steps;
