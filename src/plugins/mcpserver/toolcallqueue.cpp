@@ -2,6 +2,8 @@
 
 #include "jsonrpc.h"
 
+#include <designercore/projectmodel/projectmodeltransaction.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -107,6 +109,13 @@ void ToolCallQueue::runWaiting()
         } catch (...) {
             job->answer.set_exception(std::current_exception());
         }
+        // What the designer began while the call held the project goes
+        // before the next call and before the input the call held back,
+        // which comes at the event loop's next turn. A question it asks
+        // lets the calls that come meanwhile run.
+        m_running = false;
+        DesignerCore::runWorkWaitingForTheProject();
+        m_running = true;
     }
     m_running = false;
     if (std::exchange(m_quitHeld, false))

@@ -6,10 +6,13 @@
 
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace DesignerCore {
@@ -173,22 +176,62 @@ ProjectCacheTransaction::~ProjectCacheTransaction() noexcept(false)
 
 namespace {
 Q_LOGGING_CATEGORY(projectWritesLog, "zel.designercore.projectwrites", QtWarningMsg)
+
+struct WaitingWork
+{
+    ProjectModel *model;
+    QPointer<QObject> context;
+    std::function<void()> work;
+    // Set once it ran or its context went.
+    std::shared_ptr<bool> over;
+};
+
+// The main thread's, in the order they came.
+std::deque<WaitingWork> &waitingWork()
+{
+    static std::deque<WaitingWork> works;
+    return works;
+}
+
+// The end is looked for at each turn the call gives the event loop and once
+// it is over; a look costs a flag for each work that waits.
+void lookUntilOver(QObject *context, std::shared_ptr<const bool> over, std::chrono::milliseconds delay)
+{
+    QTimer::singleShot(delay, context, [context, over = std::move(over)]() mutable {
+        runWorkWaitingForTheProject();
+        if (!*over)
+            lookUntilOver(context, std::move(over), std::chrono::milliseconds(20));
+    });
+}
+
 } // namespace
 
 void runOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> work)
 {
-    // The end is looked for at each turn the call gives the event loop and
-    // once it is over; a look costs a flag.
-    static constexpr std::chrono::milliseconds again{20};
-    QTimer::singleShot(0, context, [&model, context, work = std::move(work)]() mutable {
-        if (model.isInTransaction()) {
-            QTimer::singleShot(again, context, [&model, context, work = std::move(work)]() mutable {
-                runOnceProjectIsFree(model, context, std::move(work));
-            });
-        } else {
-            work();
+    auto over = std::make_shared<bool>(false);
+    waitingWork().push_back({&model, context, std::move(work), over});
+    lookUntilOver(context, std::move(over), std::chrono::milliseconds(0));
+}
+
+void runWorkWaitingForTheProject()
+{
+    std::deque<WaitingWork> ready;
+    std::deque<WaitingWork> &works = waitingWork();
+    for (auto entry = works.begin(); entry != works.end();) {
+        if (entry->context && entry->model->isInTransaction()) {
+            ++entry;
+            continue;
         }
-    });
+        *entry->over = true;
+        if (entry->context)
+            ready.push_back(std::move(*entry));
+        entry = works.erase(entry);
+    }
+    // Work that comes meanwhile waits for the next look.
+    for (WaitingWork &entry : ready) {
+        if (entry.context)
+            entry.work();
+    }
 }
 
 bool writeOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> write)

@@ -97,8 +97,13 @@ private:
 // An agent's call lets the display's events through between its changes
 // with its transaction open: a drop from another program, or a field that
 // writes when another window takes the focus, comes then and would find
-// the project busy. Nothing runs once the context is gone.
+// the project busy. Nothing runs once the context is gone; the works that
+// wait run in the order they came.
 void runOnceProjectIsFree(ProjectModel &model, QObject *context, std::function<void()> work);
+// Runs now the waiting work whose project is free. A writer that held the
+// designer's input back while it let events through calls it before that
+// input comes, so that what the designer did first lands first.
+void runWorkWaitingForTheProject();
 // For a designer's write that comes while another writer holds the project
 // (a transaction open, none of its writes running): the write runs once the
 // project is free, and only into the same project, and true is returned.

@@ -3,6 +3,7 @@
 
 #include <designercore/instances/puppetanswerhandler.h>
 
+#include <mcpserver/toolcallqueue.h>
 #include <mcpserver/tools.h>
 
 #include <designercore/projectmodel/projectmodeltransaction.h>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QTimer>
 #include <QUtf8StringView>
 
 #include <sqlite/sqliteexception.h>
@@ -27,7 +29,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -1582,6 +1586,71 @@ TEST_F(Tools, WithoutRenderedImagesThereIsNoInstancePicture)
     const CallAnswer answer = call("get_instance_image", std::format(R"({{"nodeId":{}}})", shape));
     EXPECT_EQ(answer.text(), R"({"hasImage":false,"width":0,"height":0})");
     EXPECT_EQ(answer.content().size(), 1);
+}
+
+// The calls the queue's thread is asked to run, but for those to one object.
+class PostedCalls : public QObject
+{
+public:
+    explicit PostedCalls(const QObject &besides)
+        : m_besides(&besides)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PostedCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall && watched != m_besides)
+            ++count;
+        return false;
+    }
+
+private:
+    const QObject *m_besides;
+};
+
+// What waited for a call's transaction runs once the call is over, before
+// the next call and before the event loop delivers anything more: the
+// designer's keys and clicks that the call held back come at that next
+// turn, and so does the quit the call held.
+TEST_F(Tools, WorkWaitingForACallRunsOnceItIsOverBeforeWhatComesNext)
+{
+    Mcp::ToolCallQueue queue;
+    QObject context;
+    PostedCalls posted(context);
+    std::vector<std::string> order;
+    const std::function<std::string()> next = [&] {
+        order.push_back("next call");
+        return std::string("{}");
+    };
+    std::future<std::string> nextAnswer;
+    const std::function<std::string()> work = [&] {
+        {
+            DesignerCore::ProjectModelTransaction transaction(model, "Held");
+            DesignerCore::runOnceProjectIsFree(model, &context, [&] { order.push_back("waited"); });
+            // The next call comes while this one holds the project, and a
+            // turn of the event loop takes its request: the work has looked
+            // then too, and waits on.
+            posted.count = 0;
+            nextAnswer = std::async(std::launch::async, [&] { return queue.run(next); });
+            while (posted.count == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                queue.letEventsThrough();
+            }
+        }
+        QMetaObject::invokeMethod(&context, [&] { order.push_back("next event"); }, Qt::QueuedConnection);
+        return std::string("{}");
+    };
+    std::future<std::string> answer = std::async(std::launch::async, [&] { return queue.run(work); });
+    while (order.size() < 3)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(answer.get(), "{}");
+    EXPECT_EQ(nextAnswer.get(), "{}");
+    EXPECT_EQ(order, (std::vector<std::string>{"waited", "next call", "next event"}));
 }
 
 } // namespace

@@ -35,14 +35,22 @@ protected:
         });
         changeFileBeforeStart();
 
-        QProcessEnvironment environment;
         // The endpoint says when a body has arrived and when it answered,
         // the display's drops say when they are taken, and a write that
         // meets another writer's change says that it waits.
-        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true;qt.qpa.xdnd.debug=true;"
-                                               "zel.designercore.projectwrites.debug=true");
-        ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), environment));
+        programEnvironment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true;qt.qpa.xdnd.debug=true;"
+                                                      "zel.designercore.projectwrites.debug=true");
+        startAgain();
+    }
+
+    // The program started on the project, its endpoint found and a session
+    // opened; again after the program has ended.
+    void startAgain()
+    {
+        ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), programEnvironment));
+        log.clear();
         const QRegularExpression listening("the designer tools server listens on port (\\d+)");
+        port = 0;
         ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] {
             log += program.output();
             port = quint16(listening.match(log).captured(1).toUInt());
@@ -63,6 +71,7 @@ protected:
     virtual void changeFileBeforeStart() {}
 
     DesignerCore::PageId page;
+    QProcessEnvironment programEnvironment;
     QString log;
     quint16 port = 0;
     std::string authorization;

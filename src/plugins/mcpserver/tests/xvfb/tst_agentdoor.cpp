@@ -68,6 +68,11 @@ protected:
     void SetUp() override
     {
         AgentProgramTest::SetUp();
+        useSession();
+    }
+
+    void useSession()
+    {
         headers = {authorization, session, "Content-Type: application/json",
                    "Accept: application/json, text/event-stream"};
         ASSERT_TRUE(client.connect(port, 120));
@@ -345,6 +350,46 @@ protected:
 
     // sqlite3 in a transaction of the cache (a read for "BEGIN", a write
     // for "BEGIN IMMEDIATE"), until letGo.
+    // The call on a thread of its own, once the program's log says that it
+    // came; answered is set once it has been answered.
+    std::thread callWhileWatching(const std::string &changes, ToolAnswer &answer, std::atomic<bool> &answered,
+                                  QString &printed, qsizetype from)
+    {
+        std::thread agent([&, changes] {
+            answer = apply(changes);
+            answered = true;
+        });
+        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            printed += program.output();
+            return callArrived.match(printed, from).hasMatch();
+        }));
+        return agent;
+    }
+
+    // A frame at the foot of the layers panel for the calls' layers, so that
+    // the rows made after it stay where they are; its id.
+    int holderFrame()
+    {
+        const int holder = nextObjectId();
+        const ToolAnswer made = apply(std::format(
+            R"({{"op":"create_object","typeName":"{}","displayName":"Holder","parentId":{},)"
+            R"("kind":"frame","properties":{{"x":300,"width":10,"height":10}}}})",
+            Rectangle, page.internalId()));
+        EXPECT_FALSE(made.isError) << made.error.toStdString();
+        return holder;
+    }
+
+    // Another program's window to turn to, shown: its id, empty without.
+    QString otherWindow(QProcess &other)
+    {
+        other.setProcessEnvironment(program.environment());
+        other.start(QCoreApplication::applicationDirPath() + "/testsupport_dragsource",
+                    {"400", "800", "text/plain", "x"});
+        if (!other.waitForStarted(10000))
+            return {};
+        return program.xdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}).trimmed();
+    }
+
     int nextObjectId() const
     {
         const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
@@ -1099,16 +1144,9 @@ TEST_F(AgentDoor, AFileDroppedFromAnotherProgramWhileACallRunsIsImportedOnceItEn
             QString printed = program.output();
             const qsizetype before = printed.size();
             ToolAnswer answer;
-            std::atomic_bool answered = false;
-            std::thread agent([&] {
-                answer = apply(changes);
-                answered = true;
-            });
+            std::atomic<bool> answered = false;
             // Let go once the call has come.
-            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-                printed += program.output();
-                return callArrived.match(printed, before).hasMatch();
-            })) << entry.where;
+            std::thread agent = callWhileWatching(changes, answer, answered, printed, before);
             program.xdotool({"mouseup", "1"});
             // The call answers by itself; a box the import opened inside it
             // is closed, so that it can.
@@ -1176,13 +1214,8 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
 {
     const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
     ASSERT_FALSE(window.isEmpty());
-    // The calls' layers go into a frame at the foot of the layers panel, so
-    // that the rows above it stay: Target first, then Second.
-    const int holder = nextObjectId();
-    ASSERT_FALSE(apply(std::format(R"({{"op":"create_object","typeName":"{}","displayName":"Holder","parentId":{},)"
-                                   R"("kind":"frame","properties":{{"x":300,"width":10,"height":10}}}})",
-                                   Rectangle, page.internalId()))
-                     .isError);
+    // The rows: Target first, then Second.
+    const int holder = holderFrame();
     // Second's fill is a gradient of two stops.
     const int second = nextObjectId();
     ASSERT_FALSE(apply(rectangle("Second", R"({"x":60,"width":40,"height":40,"fillColor":"#336699"})")).isError);
@@ -1208,13 +1241,8 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
     const QPoint targetRow{70, 363};
     // Its row in the layers panel selects it.
     program.click(targetRow);
-    // Another program's window to turn to.
     QProcess other;
-    other.setProcessEnvironment(program.environment());
-    other.start(QCoreApplication::applicationDirPath() + "/testsupport_dragsource", {"400", "800", "text/plain", "x"});
-    ASSERT_TRUE(other.waitForStarted(10000));
-    const QString otherWindow =
-        program.xdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}).trimmed();
+    const QString otherWindow = this->otherWindow(other);
     ASSERT_FALSE(otherWindow.isEmpty());
 
     const int x = 786;
@@ -1398,6 +1426,159 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
             }
         }
         EXPECT_TRUE(whileRunning) << entry.field << ": no focus change came while the call ran\n" << tries;
+    }
+    other.terminate();
+    other.waitForFinished(10000);
+}
+
+// A write that waited for an agent's call lands before the keys and clicks
+// the call held back: those came after it. Taken after them, the value typed
+// first overwrote the one typed again, an undo pressed meanwhile took the
+// call's step back instead of the write, and a quit could end the program
+// before the write.
+TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
+{
+    QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    const int holder = holderFrame();
+    const int target = nextObjectId();
+    ASSERT_FALSE(apply(rectangle("Target", R"({"x":5,"width":40,"height":40,"fillColor":"#336699"})")).isError);
+    const QPoint targetRow{70, 363};
+    program.click(targetRow);
+    QProcess other;
+    const QString otherWindow = this->otherWindow(other);
+    ASSERT_FALSE(otherWindow.isEmpty());
+
+    const int x = 786;
+    const auto stored = [&] {
+        return TestSupport::sqliteQuery(
+            file, QString("SELECT hex(value) FROM properties WHERE node_id = %1 AND property_declaration_id = %2")
+                      .arg(target)
+                      .arg(x));
+    };
+    const auto storedNumber = [](int typed) { return QString::number(typed, 'f', 1).toLatin1().toHex().toUpper(); };
+    const auto held = [&] {
+        return TestSupport::sqliteQuery(file, "SELECT COUNT(*) FROM nodes WHERE display_name = 'Many'").toInt();
+    };
+    // A layer's property names its step by the property.
+    const QString history = "SELECT group_concat(description, '|') FROM (SELECT CASE WHEN description LIKE "
+                            "'Set property %' THEN 'Set property' ELSE description END AS description FROM history "
+                            "ORDER BY id)";
+    const std::string changes = longCall(holder);
+    const QString waits = "a write waits until another writer's change has ended";
+    const QPoint xField{1076, 258};
+    int calls = 0;
+    int typed = 100;
+    // What the designer does once back in the window while the call still
+    // runs, and whether the file then holds what that comes to. Without the
+    // order kept, which came first depended on where the call ended between
+    // two turns of the event loop: so the value typed again comes three
+    // times. The quit starts the program again, and the undo comes once, at
+    // the end: in attempts after one, the call was over before the focus
+    // went.
+    const struct
+    {
+        const char *input;
+        int times;
+        std::function<void()> heldBack;
+        std::function<bool(const std::string &steps)> done;
+        std::function<bool(const QString &before)> expected;
+    } cases[] = {
+        // The program ends with the value in the file.
+        {"a quit", 1, [&] { program.key({"ctrl+q"}); }, [&](const std::string &) { return program.ended(0); },
+         [&](const QString &) { return stored() == storedNumber(typed); }},
+        {"the value typed again", 3,
+         [&] {
+             program.click(xField);
+             program.key({"ctrl+a"});
+             program.type("150");
+             program.key({"Return"});
+         },
+         [&](const std::string &steps) { return steps.ends_with(callStep + "|Set property|Set property"); },
+         [&](const QString &) { return stored() == storedNumber(150); }},
+        // The undo, pressed in the layers panel, takes back the write; the
+        // call's layers stay.
+        {"an undo", 1, [&] {
+             program.click(targetRow);
+             program.key({"ctrl+z"});
+         },
+         [&](const std::string &steps) {
+             const QString mark = DesignerCoreTest::historyMark(file);
+             const bool undone = mark.section('/', 0, 0) != mark.section('/', 1, 1);
+             return held() < calls * LongCallLayers || (steps.ends_with(callStep + "|Set property") && undone);
+         },
+         [&](const QString &before) { return held() == calls * LongCallLayers && stored() == before; }},
+    };
+    for (const auto &entry : cases) {
+        int times = 0;
+        std::string tries;
+        for (int attempt = 0; attempt < 3 * entry.times && times < entry.times; ++attempt) {
+            ++typed;
+            const QString before = stored();
+            ASSERT_TRUE(program.focus(window)) << entry.input;
+            program.click(targetRow);
+            // Once the inspector stands still with the layer's fields: a click
+            // before lands on none.
+            QImage last;
+            ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                const QImage shown = program.screen().copy(QRect(xField - QPoint(120, 150), QSize(240, 300)));
+                return shown == std::exchange(last, shown);
+            })) << entry.input;
+            program.click(xField);
+            program.key({"ctrl+a"});
+            program.type(QString::number(typed));
+            // The keys are taken at the turn that answers the first call and
+            // before the next: the long call would hold them back otherwise.
+            ASSERT_TRUE(client.connect(port, 120));
+            EXPECT_TRUE(call("get_pages", "{}").answered);
+            EXPECT_TRUE(call("get_pages", "{}").answered);
+
+            QString printed = program.output();
+            const qsizetype start = printed.size();
+            ToolAnswer answer;
+            std::atomic<bool> answered = false;
+            std::thread agent = callWhileWatching(changes, answer, answered, printed, start);
+            program.xdotool({"windowfocus", otherWindow});
+            // Once the write waits, back to the program's window.
+            const bool waited = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                printed += program.output();
+                return printed.indexOf(waits, start) >= 0 || answered;
+            }) && printed.indexOf(waits, start) >= 0;
+            bool heldBack = false;
+            if (waited && program.focus(window)) {
+                entry.heldBack();
+                heldBack = !answered;
+            }
+            agent.join();
+            ASSERT_TRUE(answer.answered && !answer.isError) << entry.input << ": " << answer.error.toStdString();
+            ++calls;
+            std::string steps;
+            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                steps = TestSupport::sqliteQuery(file, history).toStdString();
+                return !heldBack || entry.done(steps);
+            })) << entry.input << ": " << steps;
+            const bool ended = program.ended(0);
+            if (waited && heldBack) {
+                ++times;
+                EXPECT_TRUE(entry.expected(before))
+                    << entry.input << ": typed " << typed << " while the call ran, stored " << stored().toStdString()
+                    << " (before " << before.toStdString() << "), " << held() << " layers of "
+                    << calls * LongCallLayers << " calls' left; " << steps << "\n"
+                    << (printed + program.output()).mid(start).toStdString();
+            } else {
+                tries += std::format("{}, {}\n", waited ? "waited" : "no wait", heldBack ? "held back" : "too late");
+            }
+            if (ended) {
+                startAgain();
+                useSession();
+                window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+                ASSERT_FALSE(window.isEmpty());
+            }
+            // The next attempt starts from what the file holds now.
+            ASSERT_TRUE(client.connect(port, 120));
+            EXPECT_TRUE(call("get_pages", "{}").answered);
+        }
+        EXPECT_EQ(times, entry.times) << entry.input << ": not all while the call ran\n" << tries;
     }
     other.terminate();
     other.waitForFinished(10000);
