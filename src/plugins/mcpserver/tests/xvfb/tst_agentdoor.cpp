@@ -1474,8 +1474,9 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
     // order kept, which came first depended on where the call ended between
     // two turns of the event loop: so the value typed again comes three
     // times. The quit starts the program again, and the undo comes once, at
-    // the end: in attempts after one, the call was over before the focus
-    // went.
+    // the end: each attempt adds the call's layers, and on a page that large
+    // a call, whose turns paint the page, gives the event loop too few of
+    // them for the focus to go while it runs.
     const struct
     {
         const char *input;
