@@ -348,8 +348,6 @@ protected:
         return walk;
     }
 
-    // sqlite3 in a transaction of the cache (a read for "BEGIN", a write
-    // for "BEGIN IMMEDIATE"), until letGo.
     // The call on a thread of its own, once the program's log says that it
     // came; answered is set once it has been answered.
     std::thread callWhileWatching(const std::string &changes, ToolAnswer &answer, std::atomic<bool> &answered,
@@ -390,6 +388,7 @@ protected:
         return program.xdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}).trimmed();
     }
 
+    // The id the next object made in the file gets.
     int nextObjectId() const
     {
         const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
