@@ -172,9 +172,13 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
         if (!node.isValid())
             continue;
         const NodeId parent = storage.parentNode(node);
-        if (parent.isValid() && parent == m_scene->activePageId())
-            noteMade(parent, m_scene->createItem(node, nullptr));
-        else if (LayerItem *parentItem = m_scene->itemForNodeId(parent))
+        const bool onThePage = parent.isValid() && parent == m_scene->activePageId();
+        LayerItem *parentItem = onThePage ? nullptr : m_scene->itemForNodeId(parent);
+        // A removal the file refused announces its layers again, which the
+        // canvas still shows where they are.
+        if (const LayerItem *shown = m_scene->itemForNodeId(node); shown && shown->parentLayerItem() == parentItem)
+            continue;
+        if (onThePage || parentItem)
             noteMade(parent, m_scene->createItem(node, parentItem));
     }
     for (const auto &[parent, made] : madeUnder)

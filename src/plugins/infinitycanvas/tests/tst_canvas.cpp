@@ -16,6 +16,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
 #include <testsupport/eventloop.h>
+#include <testsupport/messagecapture.h>
 
 #include "canvasfixture.h"
 
@@ -509,6 +510,36 @@ TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
     m_model.redo();
     EXPECT_EQ(m_scene.nodeIdItemHash().size(), 3);
     EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
+}
+
+// A removal the file refuses (a layer outside bound to one inside) is
+// announced, then its layers again as made. The canvas kept showing them,
+// and built their items a second time, throwing the first ones away, which
+// the log reported as a broken invariant at every such removal; the items
+// stay as they are.
+TEST_F(CanvasSync, ARefusedRemovalKeepsTheItemsOfTheLayersItWouldHaveTaken)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId child = childOf(m_frame);
+    const NodeId outside = createRectanglesOnPage(1).front();
+    {
+        ProjectModelTransaction transaction{m_model, "Bind"};
+        m_model.setProperty(PropertyId(ObjectId{outside.internalId()}, declaration("x")),
+                            PropertyId(ObjectId{child.internalId()}, declaration("width")));
+    }
+    TestSupport::MessageCapture capture;
+    const auto removeTheFrame = [&] {
+        ProjectModelTransaction transaction{m_model, "Delete"};
+        const NodeId removed[] = {m_frame};
+        m_model.removeNodes(removed);
+    };
+    EXPECT_THROW(removeTheFrame(), Sqlite::ForeignKeyConstraintPreventsModification);
+    ASSERT_NE(m_scene.itemForNodeId(child), nullptr);
+    EXPECT_EQ(m_scene.itemForNodeId(child)->parentLayerItem(), m_scene.itemForNodeId(m_frame));
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 3);
+    EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
+    EXPECT_EQ(capture.softAssertCount(), 0) << capture.messages().join('\n').toStdString();
 }
 
 // A component is reported as a components change, and so is whatever is
