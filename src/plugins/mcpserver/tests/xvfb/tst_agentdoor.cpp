@@ -302,10 +302,21 @@ protected:
                       std::vector<std::string> &steps)
     {
         const QString before = DesignerCoreTest::historyMark(file);
+        // The designer's Select All, Copy and Paste, by the keyboard.
+        if (change == "paste") {
+            steps.push_back(change);
+            ASSERT_TRUE(program.keyTo(window, {"ctrl+a", "ctrl+c", "ctrl+v"}));
+            ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                               [&] { return DesignerCoreTest::historyMark(file) != before; }))
+                << "seed " << seed << ": the paste never landed\nthe walk:\n" << walkText(steps)
+                << "the program printed:\n" << programWarnings();
+            return;
+        }
         if (change != "undo" && change != "redo") {
             steps.push_back(change);
             const ToolAnswer answer = apply(change);
-            ASSERT_TRUE(answer.answered) << "seed " << seed << ": " << change;
+            ASSERT_TRUE(answer.answered) << "seed " << seed << ": " << change << "\nthe walk:\n" << walkText(steps)
+                                         << "the program printed:\n" << programWarnings();
             return;
         }
         const bool undo = change == "undo";
@@ -938,7 +949,14 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
             }
         };
         for (int index = 0; index < 60; ++index) {
-            const std::string change = nextWalkStep(pick, steps, layers.size() >= 4, oneChange);
+            // Now and then the designer copies the whole page and pastes it,
+            // bindings and anchors among the copies and to the layers left
+            // behind included; each paste doubles the page, so only while it
+            // is small.
+            const bool mayPaste = layers.size() >= 4 && layers.size() <= 200;
+            const std::string change = mayPaste && pick(0, 14) == 0
+                                           ? "paste"
+                                           : nextWalkStep(pick, steps, layers.size() >= 4, oneChange);
             const std::size_t taken = steps.size();
             ASSERT_NO_FATAL_FAILURE(takeWalkStep(change, window, firstCursor, seed, steps));
             if (steps.size() == taken)
@@ -957,6 +975,9 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
                        << apart.toStdString() << "\nthe walk:\n" << walkText(steps) << "the program printed:\n"
                        << programWarnings();
             }
+            // The server lets a connection go after 15 idle seconds, which
+            // the render processes may take to report a paste's layers.
+            EXPECT_TRUE(client.connect(port, 120));
         }
         EXPECT_TRUE(client.connect(port, 120));
     }
