@@ -388,6 +388,26 @@ protected:
         return holder;
     }
 
+    // Target, a rectangle made right after the holder: its row in the
+    // layers panel, the id of its x, and the rectangle made; its id.
+    static constexpr QPoint TargetRow{70, 363};
+    static constexpr int XDeclaration = 786;
+    int makeTarget()
+    {
+        const int made = nextObjectId();
+        EXPECT_FALSE(apply(rectangle("Target", R"({"x":5,"width":40,"height":40,"fillColor":"#336699"})")).isError);
+        return made;
+    }
+
+    // A value the file holds, as hex.
+    QString stored(int node, int declaration) const
+    {
+        return TestSupport::sqliteQuery(
+            file, QString("SELECT hex(value) FROM properties WHERE node_id = %1 AND property_declaration_id = %2")
+                      .arg(node)
+                      .arg(declaration));
+    }
+
     // Another program's window to turn to, shown: its id, empty without.
     QString otherWindow(QProcess &other)
     {
@@ -1251,29 +1271,22 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
             .isError);
     const int firstStop =
         TestSupport::sqliteQuery(file, "SELECT id FROM nodes WHERE display_name = 'First stop'").toInt();
-    const int target = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Target", R"({"x":5,"width":40,"height":40,"fillColor":"#336699"})")).isError);
+    const int target = makeTarget();
     const ToolAnswer added = apply(std::format(
         R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"Swatch","content":"{}"}})",
         TestSupport::imageFileBytes(QSize(8, 8), Qt::red).toBase64().toStdString()));
     ASSERT_FALSE(added.isError) << added.error.toStdString();
     const int asset = added.result["assets"].toArray()[0].toObject()["assetId"].toInt();
-    const QPoint targetRow{70, 363};
+    const QPoint targetRow = TargetRow;
     // Its row in the layers panel selects it.
     program.click(targetRow);
     QProcess other;
     const QString otherWindow = this->otherWindow(other);
     ASSERT_FALSE(otherWindow.isEmpty());
 
-    const int x = 786;
+    const int x = XDeclaration;
     const int fill = int(SystemStorage::propertyDeclarationId(
         SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"), "fillColor"));
-    const auto stored = [&](int node, int declaration) {
-        return TestSupport::sqliteQuery(
-            file, QString("SELECT hex(value) FROM properties WHERE node_id = %1 AND property_declaration_id = %2")
-                      .arg(node)
-                      .arg(declaration));
-    };
     const int stopColor = int(SystemStorage::propertyDeclarationId(
         SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "GradientStop"), "color"));
     const auto name = [&](const char *table, int id) {
@@ -1461,21 +1474,14 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
     QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
     ASSERT_FALSE(window.isEmpty());
     const int holder = holderFrame();
-    const int target = nextObjectId();
-    ASSERT_FALSE(apply(rectangle("Target", R"({"x":5,"width":40,"height":40,"fillColor":"#336699"})")).isError);
-    const QPoint targetRow{70, 363};
+    const int target = makeTarget();
+    const QPoint targetRow = TargetRow;
     program.click(targetRow);
     QProcess other;
     const QString otherWindow = this->otherWindow(other);
     ASSERT_FALSE(otherWindow.isEmpty());
 
-    const int x = 786;
-    const auto stored = [&] {
-        return TestSupport::sqliteQuery(
-            file, QString("SELECT hex(value) FROM properties WHERE node_id = %1 AND property_declaration_id = %2")
-                      .arg(target)
-                      .arg(x));
-    };
+    const auto storedX = [&] { return stored(target, XDeclaration); };
     const auto storedNumber = [](int typed) { return QString::number(typed, 'f', 1).toLatin1().toHex().toUpper(); };
     const auto held = [&] {
         return TestSupport::sqliteQuery(file, "SELECT COUNT(*) FROM nodes WHERE display_name = 'Many'").toInt();
@@ -1507,7 +1513,7 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
     } cases[] = {
         // The program ends with the value in the file.
         {"a quit", 1, [&] { program.key({"ctrl+q"}); }, [&](const std::string &) { return program.ended(0); },
-         [&](const QString &) { return stored() == storedNumber(typed); }},
+         [&](const QString &) { return storedX() == storedNumber(typed); }},
         {"the value typed again", 3,
          [&] {
              program.click(xField);
@@ -1516,7 +1522,7 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
              program.key({"Return"});
          },
          [&](const std::string &steps) { return steps.ends_with(callStep + "|Set property|Set property"); },
-         [&](const QString &) { return stored() == storedNumber(150); }},
+         [&](const QString &) { return storedX() == storedNumber(150); }},
         // The undo, pressed in the layers panel, takes back the write; the
         // call's layers stay.
         {"an undo", 1, [&] {
@@ -1528,14 +1534,14 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
              const bool undone = mark.section('/', 0, 0) != mark.section('/', 1, 1);
              return held() < calls * LongCallLayers || (steps.ends_with(callStep + "|Set property") && undone);
          },
-         [&](const QString &before) { return held() == calls * LongCallLayers && stored() == before; }},
+         [&](const QString &before) { return held() == calls * LongCallLayers && storedX() == before; }},
     };
     for (const auto &entry : cases) {
         int times = 0;
         std::string tries;
         for (int attempt = 0; attempt < 3 * entry.times && times < entry.times; ++attempt) {
             ++typed;
-            const QString before = stored();
+            const QString before = storedX();
             ASSERT_TRUE(program.focus(window)) << entry.input;
             program.click(targetRow);
             // Once the inspector stands still with the layer's fields: a click
@@ -1582,7 +1588,7 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
             if (waited && heldBack) {
                 ++times;
                 EXPECT_TRUE(entry.expected(before))
-                    << entry.input << ": typed " << typed << " while the call ran, stored " << stored().toStdString()
+                    << entry.input << ": typed " << typed << " while the call ran, stored " << storedX().toStdString()
                     << " (before " << before.toStdString() << "), " << held() << " layers of "
                     << calls * LongCallLayers << " calls' left; " << steps << "\n"
                     << (printed + program.output()).mid(start).toStdString();
