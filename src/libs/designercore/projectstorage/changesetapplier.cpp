@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace DesignerCore {
@@ -551,6 +552,39 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
                           parent,
                           m_reader.firstChildAfter(parent, current.orderIndex)},
                          current.orderIndex});
+    }
+    // The layers the replay made were told of first, each placed before the
+    // sibling the file now gives it, which a move of the same step may still
+    // hold where it stood. Such a layer, and one made before it in turn, is
+    // told again as a move in place, so that, told from the top down with
+    // the moves, each comes where its follower finally stands.
+    std::vector<NodeId> movedTo;
+    std::vector<NodeId> moved;
+    for (const Move &move : moves) {
+        movedTo.push_back(move.record.newParent);
+        moved.push_back(move.record.node);
+    }
+    movedTo = sortedUnique(std::move(movedTo));
+    moved = sortedUnique(std::move(moved));
+    std::vector<Move> made;
+    for (const ChangeSetEffects::CreatedObjectRow &row : effects.createdObjects) {
+        const NodeId node{row.id.internalId()};
+        if (isBelowDeepest(node) || contains(moved, node))
+            continue;
+        const NodeRecord current = m_reader.fetchNode(node);
+        const NodeId parent = current.parentNode();
+        if (!current.id.isValid() || isPropertyParent(current.parent) || !contains(movedTo, parent))
+            continue;
+        made.push_back({{node, parent, parent, m_reader.firstChildAfter(parent, current.orderIndex)}, current.orderIndex});
+    }
+    std::ranges::stable_sort(made, std::ranges::greater{}, &Move::orderIndex);
+    std::unordered_set<std::int32_t> toldAgain;
+    for (const Move &entry : made) {
+        const NodeId next = entry.record.nextSibling;
+        if (next.isValid() && (contains(moved, next) || toldAgain.contains(next.internalId()))) {
+            toldAgain.insert(entry.record.node.internalId());
+            moves.push_back(entry);
+        }
     }
     std::ranges::stable_sort(moves, std::ranges::greater{}, &Move::orderIndex);
 

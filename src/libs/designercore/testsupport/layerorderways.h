@@ -90,6 +90,26 @@ inline std::vector<LayerOrderWay> waysALayerComesBeforeOthers(DesignerCore::Proj
              remove({frame, onPage});
              model.undo();
          }},
+        {"a layer made at the end of a frame and the first moved after it in one step, undone and done again",
+         [=, &model] {
+             {
+                 ProjectModelTransaction transaction{model, "Create and move"};
+                 model.createObjects(request(Placement::under(frame)));
+                 model.moveNodesUnder(std::vector<NodeId>{childrenOf(frame).front()}, frame);
+             }
+             model.undo();
+             model.redo();
+         }},
+        {"a layer made at the end of the page and the frame moved after it in one step, undone and done again",
+         [=, &model] {
+             {
+                 ProjectModelTransaction transaction{model, "Create and move"};
+                 model.createObjects(request(Placement::under(page)));
+                 model.moveNodesUnder(std::vector<NodeId>{frame}, page);
+             }
+             model.undo();
+             model.redo();
+         }},
         {"a layer made before another, undone and done again",
          [=, &model] {
              create(Placement::before(first));

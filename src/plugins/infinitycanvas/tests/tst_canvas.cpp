@@ -41,8 +41,10 @@
 
 #include <algorithm>
 #include <array>
+#include <format>
 #include <iterator>
 #include <memory>
+#include <random>
 
 using namespace InfinityCanvas;
 using namespace DesignerCore;
@@ -1144,3 +1146,126 @@ TEST_F(CanvasSync, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHasThem)
         EXPECT_THAT(differences(), testing::IsEmpty()) << entry.way;
     }
 }
+
+namespace {
+
+// The page's layers in the canvas's stacking order, bottom first.
+std::vector<int> stackedOnCanvas(const InfinityCanvasScene &scene)
+{
+    std::vector<int> order;
+    for (QGraphicsItem *item : scene.lowerGuideLayer()->childItems()) {
+        if (LayerItem *layer = layerItemCast(item))
+            order.push_back(layer->nodeId().internalId());
+    }
+    return order;
+}
+
+// The page's layers in the file's order.
+std::vector<int> orderedInFile(ProjectStorageInterface &storage, NodeId page)
+{
+    std::vector<int> order;
+    for (NodeId node : storage.childNodes(page))
+        order.push_back(node.internalId());
+    return order;
+}
+
+} // namespace
+
+// The canvas stacks the shown page's layers as the file orders them after
+// each step of a walk over two pages: layers made on either page, moved to
+// the other, moved before a sibling on either, removed, several changes in
+// one step, undone and redone, and the page shown changed. A redo of a step
+// that made a layer and moved one it was made below stacked the made one
+// where the moved one had stood.
+TEST_F(CanvasSync, TheCanvasStacksThePageShownAsTheFileOrdersItThroughAWalkOverTwoPages)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    PageId pages[2];
+    {
+        ProjectModelTransaction transaction{m_model, "Pages"};
+        pages[0] = m_model.createPage(PageCreationRequest{NodeId{}, false, "One", {}});
+        pages[1] = m_model.createPage(PageCreationRequest{NodeId{}, false, "Two", {}});
+        m_model.setActivePage(pages[0]);
+    }
+    ProjectStorageInterface &storage = m_resources->storage();
+    const auto fileOrder = [&] { return orderedInFile(storage, m_model.activePage()); };
+    const auto canvasOrder = [&] { return stackedOnCanvas(m_scene); };
+    const auto text = [](const std::vector<int> &nodes) {
+        std::string listed;
+        for (int node : nodes)
+            listed += std::to_string(node) + " ";
+        return listed;
+    };
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        std::vector<std::string> steps;
+        for (int index = 0; index < 60; ++index) {
+            std::vector<NodeId> layers;
+            for (PageId page : pages) {
+                for (NodeId node : storage.childNodes(NodeId{page.internalId()}))
+                    layers.push_back(node);
+            }
+            const auto anyLayer = [&] { return layers[std::size_t(pick(0, int(layers.size()) - 1))]; };
+            const auto anyPage = [&] { return NodeId{pages[pick(0, 1)].internalId()}; };
+            // An undo is mostly followed by a redo or another undo.
+            const bool undone = !steps.empty() && steps.back() == "undo";
+            const int kind = undone && pick(0, 3) > 0 ? (pick(0, 2) > 0 ? 8 : 7) : layers.size() < 3 ? 0 : pick(0, 9);
+            std::string step;
+            try {
+                if (kind == 7) {
+                    step = "undo";
+                    m_model.undo();
+                } else if (kind == 8) {
+                    step = "redo";
+                    m_model.redo();
+                } else if (kind == 9) {
+                    const PageId other = m_model.activePage() == pages[0] ? pages[1] : pages[0];
+                    step = std::format("show {}", other.internalId());
+                    ProjectModelTransaction transaction{m_model, "Show"};
+                    m_model.setActivePage(other);
+                } else {
+                    ProjectModelTransaction transaction{m_model, "Call"};
+                    for (int change = pick(0, 3) == 0 ? pick(2, 3) : 1; change > 0; --change) {
+                        const int what = layers.size() < 3 ? 0 : pick(0, 7);
+                        if (what <= 2) {
+                            ObjectCreationRequest request;
+                            request.typeId = rectangleType();
+                            const NodeId on = anyPage();
+                            request.placement = Placement::under(on);
+                            const NodeId made{m_model.createObjects(request).internalId()};
+                            layers.push_back(made);
+                            step += std::format("make {} on {}; ", made.internalId(), on.internalId());
+                        } else if (what <= 4) {
+                            const NodeId moved[] = {anyLayer()};
+                            const NodeId to = anyPage();
+                            step += std::format("move {} to {}; ", moved[0].internalId(), to.internalId());
+                            m_model.moveNodesUnder(moved, to);
+                        } else if (what <= 6) {
+                            const NodeId moved[] = {anyLayer()};
+                            const NodeId before = anyLayer();
+                            step += std::format("move {} before {}; ", moved[0].internalId(), before.internalId());
+                            m_model.moveNodesBefore(moved, before);
+                        } else {
+                            const NodeId removed = anyLayer();
+                            step += std::format("remove {}; ", removed.internalId());
+                            m_model.removeNode(removed);
+                            std::erase(layers, removed);
+                        }
+                    }
+                }
+            } catch (const std::exception &) {
+                step += " (refused)";
+            }
+            steps.push_back(step);
+            if (fileOrder() != canvasOrder()) {
+                std::string walk;
+                for (const std::string &taken : steps)
+                    walk += taken + "\n";
+                FAIL() << "seed " << seed << ", after step " << steps.size() << ": the file orders "
+                       << text(fileOrder()) << "\nthe canvas " << text(canvasOrder()) << "\nthe walk:\n" << walk;
+            }
+        }
+    }
+}
+
