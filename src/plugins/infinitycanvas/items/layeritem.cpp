@@ -201,9 +201,14 @@ void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometr
     // the layer that holds them.
     if (geometry.boundingRect != m_geometry.boundingRect)
         prepareGeometryChange();
+    const QTransform placed = geometry.parentTransform * geometry.transformToParentInstance;
+    // Moved, the layer's old place is repainted too: Qt left it showing
+    // there after a redo moved it back. A layer not placed yet has none.
+    if (QGraphicsScene *itemScene = scene(); itemScene && !m_bounds.isEmpty() && placed != transform())
+        itemScene->update(sceneTransform().mapRect(m_bounds | m_imageBounds.value_or(m_bounds)));
     m_geometry = geometry;
     m_bounds = geometry.boundingRect;
-    QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
+    QGraphicsItem::setTransform(placed);
     if (!m_imageInCache)
         placeImage(drawnIn);
     update();

@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <sys/stat.h>
@@ -3298,6 +3299,530 @@ TEST_F(ManyPagesDoor, TheLayersMenuListsEveryOtherPageAndMovesTheLayer)
                                        [&] { return pageOfBox() == aardvark.internalId(); }))
         << pageOfBox();
     EXPECT_TRUE(call("get_pages", "{}").answered);
+}
+
+} // namespace
+
+namespace {
+
+// Two pages, each with a square of its own colour at its lower left that
+// no step touches: where it shows on the screen tells where the page's
+// origin is, and at what scale. It is locked, so that the designer's Select
+// All leaves it out.
+class TwoPagesDoor : public AgentDoor
+{
+protected:
+    static constexpr QRgb ReferenceColour = qRgb(0x12, 0x34, 0x56);
+    static constexpr int ReferenceSize = 40;
+    static constexpr QPoint ReferenceAt{-330, 230};
+
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        second = model.createPage(PageCreationRequest{NodeId{}, false, "Page2", "Page 2"});
+        for (const PageId on : {page, second}) {
+            ObjectCreationRequest request;
+            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+            request.placement = Placement::under(on);
+            request.displayName = Utils::ShortString("Reference");
+            const ObjectId made = model.createObjects(request);
+            const std::pair<std::string_view, QVariant> values[] = {
+                {"x", ReferenceAt.x()}, {"y", ReferenceAt.y()}, {"width", ReferenceSize}, {"height", ReferenceSize},
+                {"radius", 0},          {"strokeWidth", 0},     {"fillColor", QColor(ReferenceColour)}};
+            for (const auto &[name, value] : values)
+                model.writeProperty(PropertyId{made, storage.propertyDeclarationId(storage.objectType(made), name)}, value);
+            const NodeId locked[] = {made};
+            model.lockNodes(on, locked);
+            references.push_back(made.internalId());
+        }
+        model.setActivePage(page);
+    }
+
+    int activePage() const
+    {
+        return TestSupport::sqliteQuery(file, QString("SELECT node_id FROM selections WHERE selection_id = %1")
+                                                  .arg(qint64(SelectionKind::ActivePage) << 32))
+            .toInt();
+    }
+
+    // A page's row in the pages panel.
+    QPoint pageRow(int row) const { return program.origin() + QPoint(60, 176 + 24 * row); }
+
+    struct Layer
+    {
+        int id = 0;
+        double order = 0;
+        QRectF bounds;
+        double z = 0;
+        bool visible = true;
+        std::optional<QRgb> colour;
+        // Its x or y is bound to another layer's.
+        bool placeBound = false;
+    };
+
+    // The page's layers as the file gives them, a binding read down its
+    // chain to the value at its end, bottom first as they stack.
+    std::vector<Layer> layersOf(int onPage) const
+    {
+        const QString read = TestSupport::sqliteQuery(
+            file, QString("WITH RECURSIVE top(id, ord) AS (SELECT id, order_index FROM nodes WHERE parent_node_id = %1"
+                          "  AND parent_property_id IS NULL AND id IN (SELECT id FROM objects)), "
+                          "chain(start, kind, value, depth) AS (SELECT p.id, p.kind, p.value, 0 FROM properties p"
+                          "  WHERE p.node_id IN (SELECT id FROM top) UNION ALL SELECT chain.start, p.kind, p.value,"
+                          "  chain.depth + 1 FROM chain JOIN properties p ON p.id = chain.value"
+                          "  WHERE chain.kind = %2 AND chain.depth < 100) "
+                          "SELECT 'n ' || id || ' ' || ord FROM top UNION ALL SELECT 'p ' || (start >> 32) || ' '"
+                          "  || (start & 4294967295) || ' ' || CASE WHEN typeof(value) = 'blob' THEN hex(value)"
+                          "  ELSE value END FROM chain WHERE kind <> %2 UNION ALL SELECT 'b ' || node_id FROM properties"
+                          "  WHERE node_id IN (SELECT id FROM top) AND kind = %2 AND (id & 4294967295) IN (%3, %4)")
+                      .arg(onPage)
+                      .arg(int(PropertyKind::Binding))
+                      .arg(declarations.x)
+                      .arg(declarations.y));
+        std::map<int, Layer> layers;
+        std::map<int, std::map<int, QString>> values;
+        std::set<int> bound;
+        for (const QString &line : read.split('\n', Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(' ');
+            if (parts.value(0) == "n") {
+                Layer &layer = layers[parts.value(1).toInt()];
+                layer.id = parts.value(1).toInt();
+                layer.order = parts.value(2).toDouble();
+            } else if (parts.value(0) == "b") {
+                bound.insert(parts.value(1).toInt());
+            } else if (parts.size() >= 4) {
+                values[parts[1].toInt()][parts[2].toInt()] = parts[3];
+            }
+        }
+        std::vector<Layer> stacked;
+        for (auto &[id, layer] : layers) {
+            const std::map<int, QString> &of = values[id];
+            const auto number = [&](int declaration, double otherwise) {
+                const auto found = of.find(declaration);
+                return found == of.end() ? otherwise : found->second.toDouble();
+            };
+            layer.bounds = QRectF(number(declarations.x, 0), number(declarations.y, 0), number(declarations.width, 0),
+                                  number(declarations.height, 0));
+            layer.z = number(declarations.z, 0);
+            layer.placeBound = bound.contains(id);
+            layer.visible = number(declarations.visible, 1) != 0;
+            if (const auto found = of.find(declarations.fillColor); found != of.end()) {
+                const QByteArray bytes = QByteArray::fromHex(found->second.toLatin1());
+                if (const auto colour = colorFromBlob(std::as_bytes(std::span(bytes.constData(), bytes.size()))))
+                    layer.colour = colour->rgb();
+            }
+            stacked.push_back(layer);
+        }
+        std::ranges::stable_sort(stacked, [](const Layer &a, const Layer &b) {
+            return a.z != b.z ? a.z < b.z : a.order < b.order;
+        });
+        return stacked;
+    }
+
+    // The bounds of the page's selected layers together, in the page.
+    QRectF selectionBounds(const std::vector<Layer> &layers, int onPage) const
+    {
+        QRectF selected;
+        const QString selection = TestSupport::sqliteQuery(
+            file, QString("SELECT node_id FROM selections WHERE selection_id = %1")
+                      .arg((qint64(SelectionKind::Nodes) << 32) | onPage));
+        for (const QString &id : selection.split('\n', Qt::SkipEmptyParts)) {
+            for (const Layer &layer : layers) {
+                if (layer.id == id.toInt())
+                    selected |= layer.bounds;
+            }
+        }
+        return selected;
+    }
+
+    // Where the file's page shows on the screen against what it shows: a
+    // line for each kind of difference, empty when they agree. Points near
+    // an edge (antialiasing, the selection's outline and handles) are left
+    // out, and so are those whose layer has a colour the file leaves to the
+    // type.
+    // Where the page's origin shows on the screen, and at what scale.
+    struct View
+    {
+        QPointF origin;
+        double scale = 1;
+    };
+    // The canvas, right of the tool bar.
+    QRect canvasArea() const { return QRect(program.origin() + QPoint(340, 80), program.origin() + QPoint(980, 650)); }
+    std::optional<View> viewOn(const QImage &screen) const
+    {
+        const QRect canvas = canvasArea();
+        QRect reference;
+        for (int y = canvas.top() - 10; y <= canvas.bottom(); ++y) {
+            for (int x = canvas.left() - 80; x <= canvas.right(); ++x) {
+                if (TestSupport::sameColourOnScreen(screen.pixel(x, y), ReferenceColour))
+                    reference |= QRect(x, y, 1, 1);
+            }
+        }
+        if (reference.width() < 10)
+            return std::nullopt;
+        // A selection's outline covers a row or a column of the square's
+        // edge: its middle tells where it is, and the canvas shows the walk's
+        // pages at their own size.
+        const double scale = std::abs(reference.width() - ReferenceSize) <= 3 ? 1.0
+                                                                              : reference.width() / double(ReferenceSize);
+        return View{QRectF(reference).center()
+                        - (QPointF(ReferenceAt) + QPointF(ReferenceSize, ReferenceSize) / 2) * scale,
+                    scale};
+    }
+
+    // Where the file's page shows on the screen against what it shows: a
+    // line for each kind of difference, empty when they agree. Points near
+    // an edge (antialiasing, the selection's outline and handles) are left
+    // out, and so are those whose layer has a colour the file leaves to the
+    // type.
+    QString screenApartFromTheFile(QRgb background) const
+    {
+        const int onPage = activePage();
+        const QImage screen = program.screen();
+        const QRect canvas = canvasArea();
+        const std::optional<View> view = viewOn(screen);
+        if (!view)
+            return "the page's reference square is not on the screen";
+        const auto [origin, scale] = *view;
+        const std::vector<Layer> layers = layersOf(onPage);
+        const QRectF selected = selectionBounds(layers, onPage);
+        const auto nearEdge = [&](QPointF at, const QRectF &bounds) {
+            const QRectF shown(origin + bounds.topLeft() * scale, bounds.size() * scale);
+            const double margin = 7;
+            return shown.adjusted(-margin, -margin, margin, margin).contains(at)
+                   && !shown.adjusted(margin, margin, -margin, -margin).contains(at);
+        };
+        // The selection's size, written under it.
+        const QRectF shownSelection(origin + selected.topLeft() * scale, selected.size() * scale);
+        const QRectF sizeLabel(shownSelection.center().x() - 70, shownSelection.bottom(), 140, 30);
+        int compared = 0;
+        std::map<std::string, int> apart;
+        for (int y = canvas.top(); y <= canvas.bottom(); y += 5) {
+            for (int x = canvas.left(); x <= canvas.right(); x += 5) {
+                const QPointF at(x, y);
+                if (!selected.isEmpty() && (nearEdge(at, selected) || sizeLabel.contains(at)))
+                    continue;
+                const QPointF inScene = (at - origin) / scale;
+                std::optional<QRgb> expected = background;
+                int expectedLayer = 0;
+                bool ambiguous = false;
+                for (const Layer &layer : layers) {
+                    if (nearEdge(at, layer.bounds)) {
+                        ambiguous = true;
+                        break;
+                    }
+                    if (layer.visible && layer.bounds.contains(inScene)) {
+                        expected = layer.colour;
+                        expectedLayer = layer.id;
+                    }
+                }
+                if (ambiguous || !expected)
+                    continue;
+                ++compared;
+                const QRgb seen = screen.pixel(x, y);
+                if (!TestSupport::sameColourOnScreen(seen, *expected)) {
+                    ++apart[std::format("{} where the file shows {} ({})", QColor(seen).name().toStdString(),
+                                        QColor(*expected).name().toStdString(),
+                                        expectedLayer ? std::to_string(expectedLayer) : "the canvas")];
+                }
+            }
+        }
+        QString text;
+        for (const auto &[what, count] : apart)
+            text += QString("%1 points: %2\n").arg(count).arg(QString::fromStdString(what));
+        if (!text.isEmpty()) {
+            text += QString("of %1 compared, on page %2, whose origin shows at %3, %4; its layers, bottom first:\n")
+                        .arg(compared)
+                        .arg(onPage)
+                        .arg(origin.x())
+                        .arg(origin.y());
+            for (const Layer &layer : layers) {
+                text += QString("%1 at %2, %3 size %4 x %5 z %6%7 %8\n")
+                            .arg(layer.id)
+                            .arg(layer.bounds.x())
+                            .arg(layer.bounds.y())
+                            .arg(layer.bounds.width())
+                            .arg(layer.bounds.height())
+                            .arg(layer.z)
+                            .arg(layer.visible ? "" : " hidden")
+                            .arg(layer.colour ? QColor(*layer.colour).name() : QString("of its type"));
+            }
+        }
+        return text;
+    }
+
+    void SetUp() override
+    {
+        AgentDoor::SetUp();
+        const std::uint32_t item = SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Item");
+        declarations.x = int(SystemStorage::propertyDeclarationId(item, "x"));
+        declarations.y = int(SystemStorage::propertyDeclarationId(item, "y"));
+        declarations.width = int(SystemStorage::propertyDeclarationId(item, "width"));
+        declarations.height = int(SystemStorage::propertyDeclarationId(item, "height"));
+        declarations.z = int(SystemStorage::propertyDeclarationId(item, "z"));
+        declarations.visible = int(BuiltinIds::Property::Item::visible);
+        declarations.fillColor = int(SystemStorage::propertyDeclarationId(
+            SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"),
+            "fillColor"));
+    }
+
+    PageId second;
+    std::vector<int> references;
+    struct
+    {
+        int x = 0, y = 0, width = 0, height = 0, z = 0, visible = 0, fillColor = 0;
+    } declarations;
+};
+
+// What the canvas shows is what the file holds, point by point, after each
+// step of a walk over two pages: agents' calls that make, change, bind,
+// restack, remove layers and move them to the other page, on the page shown
+// and on the one not shown; the designer's page changes, drags, undo and
+// redo, and Select All, Copy and Paste. A redo of a step that made a layer
+// and moved one it was made below stacked the made one where the moved one
+// had stood, far down the page, on the canvas and in the render processes.
+TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOverTwoPages)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    // The canvas's own colour, beside the reference square.
+    const QPoint empty = program.origin() + QPoint(315, 560);
+    const QPoint away = program.origin() + QPoint(1100, 400);
+    program.xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+    QString apartAtFirst;
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+        apartAtFirst = screenApartFromTheFile(program.screen().pixel(empty));
+        return apartAtFirst.isEmpty();
+    })) << apartAtFirst.toStdString();
+    const QRgb background = program.screen().pixel(empty);
+    const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
+    const int pages[] = {int(page.internalId()), int(second.internalId())};
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        std::vector<int> layers;
+        std::vector<int> shown;
+        std::vector<std::string> steps;
+        const auto anyOf = [&](const std::vector<int> &ids) { return ids[std::size_t(pick(0, int(ids.size()) - 1))]; };
+        const auto anyLayer = [&] { return anyOf(layers); };
+        const auto anyPage = [&] { return pages[pick(0, 1)]; };
+        const auto colour = [&] { return std::format("\"#{:06x}\"", unsigned(random()) & 0xffffff); };
+        const auto value = [&](std::string_view name) -> std::string {
+            if (name == "width" || name == "height")
+                return std::to_string(pick(20, 200));
+            if (name == "z")
+                return std::to_string(pick(-2, 2));
+            return std::to_string(pick(-250, 200));
+        };
+        static constexpr std::array numbers{"x", "y", "width", "height", "z"};
+        const auto create = [&] {
+            return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"L","parentId":{},)"
+                               R"("properties":{{"x":{},"y":{},"width":{},"height":{},"radius":0,"strokeWidth":0,)"
+                               R"("fillColor":{}}}}})",
+                               Rectangle, anyPage(), value("x"), value("y"), value("width"), value("height"), colour());
+        };
+        const auto oneChange = [&]() -> std::string {
+            const char *name = numbers[std::size_t(pick(0, int(numbers.size()) - 1))];
+            switch (layers.size() < 3 ? 0 : pick(0, 11)) {
+            case 0:
+            case 1:
+            case 11:
+                return create();
+            case 2:
+            case 3:
+                return setChange(anyLayer(), name, value(name));
+            case 4:
+                return setChange(anyLayer(), "fillColor", colour());
+            case 5:
+                return setChange(anyLayer(), "visible", pick(0, 2) ? "true" : "false");
+            case 6: {
+                // Bound to a layer of either page.
+                const int which = pick(0, 2);
+                return bindChange(anyLayer(), which == 0 ? "fillColor" : which == 1 ? "x" : "y", anyLayer(),
+                                  which == 0 ? "fillColor" : pick(0, 1) ? "x" : "y");
+            }
+            case 7:
+                return nodeChange("move_node_before", "nodeId", anyLayer(),
+                                  std::format(R"(,"beforeSibling":{})", anyLayer()));
+            case 8:
+                return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", anyPage()));
+            default:
+                return nodeChange("remove_node", "nodeId", anyLayer());
+            }
+        };
+        for (int index = 0; index < 80; ++index) {
+            const bool mayPaste = shown.size() >= 2 && shown.size() <= 40;
+            std::string change;
+            if (pick(0, 9) == 0)
+                change = "page";
+            else if (!shown.empty() && pick(0, 9) == 0)
+                change = "drag";
+            else if (mayPaste && pick(0, 14) == 0)
+                change = "paste";
+            else
+                change = nextWalkStep(pick, steps, layers.size() >= 3, oneChange);
+            const std::size_t taken = steps.size();
+            if (change == "page") {
+                // The other page, by its row; then the canvas takes the
+                // keyboard back by a click on an empty place of it.
+                const int to = activePage() == pages[0] ? 1 : 0;
+                steps.push_back(std::format("page {}", pages[to]));
+                program.click(pageRow(to));
+                ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                                   [&] { return activePage() == pages[to]; }))
+                    << "seed " << seed << ": the page never changed\nthe walk:\n" << walkText(steps);
+                program.click(empty);
+                program.xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+            } else if (change == "drag") {
+                // The designer's drag from the middle of a layer shown, of
+                // the one on top there, when neither its x nor its y is bound
+                // and no other layer's edge nor the selection's handles are
+                // near; far enough in both directions that snapping leaves it
+                // moved.
+                const std::optional<View> view = viewOn(program.screen());
+                ASSERT_TRUE(view);
+                const std::vector<Layer> onPage = layersOf(activePage());
+                // The selection's handles, which resize and rotate, lie on
+                // its edges and beyond its corners.
+                const QRectF selected = selectionBounds(onPage, activePage());
+                std::vector<QPoint> middles;
+                for (const Layer &layer : onPage) {
+                    const QPointF middle = layer.bounds.center();
+                    const Layer *top = nullptr;
+                    bool nearAnEdge = false;
+                    for (const Layer &other : onPage) {
+                        if (!other.visible)
+                            continue;
+                        if (other.bounds.contains(middle))
+                            top = &other;
+                        nearAnEdge |= other.bounds.adjusted(-8, -8, 8, 8).contains(middle)
+                                      && !other.bounds.adjusted(8, 8, -8, -8).contains(middle);
+                    }
+                    const QPoint at = (view->origin + middle * view->scale).toPoint();
+                    nearAnEdge |= !selected.isEmpty() && selected.adjusted(-40, -40, 40, 40).contains(middle)
+                                  && !selected.adjusted(20, 20, -20, -20).contains(middle);
+                    if (top == &layer && !nearAnEdge && !layer.placeBound && layer.bounds.width() >= 60
+                        && layer.bounds.height() >= 60
+                        && std::ranges::find(references, layer.id) == references.end()
+                        && canvasArea().adjusted(60, 60, -60, -60).contains(at))
+                        middles.push_back(at);
+                }
+                if (middles.empty())
+                    continue;
+                const QPoint from = middles[std::size_t(pick(0, int(middles.size()) - 1))];
+                const auto far = [&] { return (pick(0, 1) ? 1 : -1) * pick(20, 50); };
+                const int across = far();
+                const QPoint by(across, far());
+                steps.push_back(std::format("drag from {}, {} by {}, {}", from.x(), from.y(), by.x(), by.y()));
+                const QString before = DesignerCoreTest::historyMark(file);
+                // The canvas takes at most one move every 30 ms and the
+                // first only starts the drag: the pointer goes in steps.
+                const auto to = [](QPoint at) { return QStringList{QString::number(at.x()), QString::number(at.y())}; };
+                QStringList gesture = QStringList{"mousemove"} + to(from) + QStringList{"mousedown", "1"};
+                for (int part = 1; part <= 6; ++part)
+                    gesture += QStringList{"sleep", "0.05", "mousemove"} + to(from + by * part / 6);
+                gesture += QStringList{"sleep", "0.1", "mouseup", "1", "mousemove"} + to(away);
+                program.xdotool(gesture);
+                // On a busy machine the moves may come together and the
+                // drag move nothing; what the screen shows is compared
+                // with the file either way.
+                if (!TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout / 3),
+                                            [&] { return DesignerCoreTest::historyMark(file) != before; }))
+                    steps.back() += " (nothing moved)";
+            } else {
+                ASSERT_NO_FATAL_FAILURE(takeWalkStep(change, window, firstCursor, seed, steps));
+            }
+            if (steps.size() == taken)
+                continue;
+            const auto notReference = [&](const std::vector<int> &ids) {
+                std::vector<int> kept;
+                std::ranges::copy_if(ids, std::back_inserter(kept),
+                                     [&](int id) { return std::ranges::find(references, id) == references.end(); });
+                return kept;
+            };
+            layers = notReference(idsOf("SELECT id FROM objects"));
+            shown = notReference(idsOf(QString("SELECT id FROM nodes WHERE parent_node_id = %1 AND id IN "
+                                               "(SELECT id FROM objects)")
+                                           .arg(activePage())));
+            QString apart;
+            const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                apart = screenApartFromTheFile(background);
+                return apart.isEmpty();
+            });
+            if (!agree) {
+                program.saveScreen(QString("canvas-walk-seed-%1.png").arg(seed));
+                FAIL() << "seed " << seed << ", after step " << steps.size() << ":\n"
+                       << apart.toStdString() << "the walk:\n" << walkText(steps) << "the program printed:\n"
+                       << programWarnings();
+            }
+            EXPECT_TRUE(client.connect(port, 120));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A layer moved by the end of the chain its y is bound to, a layer of the
+// other page whose x an undone call bound to a third, is drawn where the
+// redo puts it, and nothing is left where it stood: the canvas moved its
+// item, but Qt repainted neither place, so its old picture stayed on the
+// screen until something else was drawn over it.
+TEST_F(TwoPagesDoor, ALayerARedoMovesThroughItsBindingLeavesNoPictureWhereItStood)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    const QPoint away = program.origin() + QPoint(1100, 400);
+    program.xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+    const QRgb background = program.screen().pixel(program.origin() + QPoint(315, 560));
+    const int shown = int(second.internalId());
+    const auto square = [&](QRect at, std::string_view colour, int on) {
+        return rectangle("S",
+                         std::format(R"({{"x":{},"y":{},"width":{},"height":{},"radius":0,"strokeWidth":0,)"
+                                     R"("fillColor":"{}"}})",
+                                     at.x(), at.y(), at.width(), at.height(), colour),
+                         on);
+    };
+    // On the first page the ends of the chain, on the second the bound one
+    // and two others, one of which the call removes.
+    const int source = nextObjectId();
+    const int target = source + 1;
+    ASSERT_FALSE(apply(square({-200, -247, 50, 50}, "#ff0000", page.internalId()) + ","
+                       + square({100, 164, 50, 50}, "#00ff00", page.internalId()))
+                     .isError);
+    const int bound = nextObjectId();
+    const int other = bound + 1;
+    const int removed = bound + 2;
+    ASSERT_FALSE(apply(square({-43, 0, 181, 99}, "#6999b8", shown) + "," + square({-43, -232, 101, 176}, "#909e03", shown)
+                       + "," + square({196, 125, 78, 144}, "#40f9cf", shown))
+                     .isError);
+    ASSERT_FALSE(apply(bindChange(bound, "y", source, "x")).isError);
+    ASSERT_FALSE(apply(setChange(source, "x", "-247")).isError);
+    program.click(pageRow(1));
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] { return activePage() == shown; }));
+    program.xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+    const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
+    const auto agrees = [&](const std::string &when) {
+        QString apart;
+        const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            apart = screenApartFromTheFile(background);
+            return apart.isEmpty();
+        });
+        EXPECT_TRUE(agree) << when << ":\n" << apart.toStdString();
+        return agree;
+    };
+    ASSERT_TRUE(agrees("before the calls"));
+    ASSERT_FALSE(apply(setChange(other, "fillColor", "\"#71834e\"") + "," + bindChange(source, "x", target, "y") + ","
+                       + nodeChange("remove_node", "nodeId", removed))
+                     .isError);
+    ASSERT_TRUE(agrees("the call"));
+    ASSERT_FALSE(apply(setChange(other, "fillColor", "\"#da19dc\"")).isError);
+    std::vector<std::string> steps;
+    for (const char *step : {"undo", "undo", "redo"}) {
+        ASSERT_NO_FATAL_FAILURE(takeWalkStep(step, window, firstCursor, 1, steps));
+        if (!agrees(step))
+            program.saveScreen(QString("canvas-moved-by-binding-%1.png").arg(step));
+    }
 }
 
 } // namespace
