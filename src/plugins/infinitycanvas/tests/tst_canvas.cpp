@@ -1147,30 +1147,6 @@ TEST_F(CanvasSync, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHasThem)
     }
 }
 
-namespace {
-
-// The page's layers in the canvas's stacking order, bottom first.
-std::vector<int> stackedOnCanvas(const InfinityCanvasScene &scene)
-{
-    std::vector<int> order;
-    for (QGraphicsItem *item : scene.lowerGuideLayer()->childItems()) {
-        if (LayerItem *layer = layerItemCast(item))
-            order.push_back(layer->nodeId().internalId());
-    }
-    return order;
-}
-
-// The page's layers in the file's order.
-std::vector<int> orderedInFile(ProjectStorageInterface &storage, NodeId page)
-{
-    std::vector<int> order;
-    for (NodeId node : storage.childNodes(page))
-        order.push_back(node.internalId());
-    return order;
-}
-
-} // namespace
-
 // The canvas stacks the shown page's layers as the file orders them after
 // each step of a walk over two pages: layers made on either page, moved to
 // the other, moved before a sibling on either, removed, several changes in
@@ -1188,12 +1164,12 @@ TEST_F(CanvasSync, TheCanvasStacksThePageShownAsTheFileOrdersItThroughAWalkOverT
         m_model.setActivePage(pages[0]);
     }
     ProjectStorageInterface &storage = m_resources->storage();
-    const auto fileOrder = [&] { return orderedInFile(storage, m_model.activePage()); };
-    const auto canvasOrder = [&] { return stackedOnCanvas(m_scene); };
-    const auto text = [](const std::vector<int> &nodes) {
+    const auto fileOrder = [&] { return modelChildren(storage, m_model.activePage()); };
+    const auto canvasOrder = [&] { return layersUnder(m_scene.lowerGuideLayer()); };
+    const auto text = [](const std::vector<NodeId> &nodes) {
         std::string listed;
-        for (int node : nodes)
-            listed += std::to_string(node) + " ";
+        for (NodeId node : nodes)
+            listed += std::to_string(node.internalId()) + " ";
         return listed;
     };
     for (unsigned seed = 1; seed <= 100; ++seed) {

@@ -3550,6 +3550,25 @@ protected:
         return text;
     }
 
+    // The difference once the screen has come to agree with the file, or at
+    // the end of the wait; empty when they agree.
+    QString screenApartOnceSettled(QRgb background) const
+    {
+        QString apart;
+        TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            apart = screenApartFromTheFile(background);
+            return apart.isEmpty();
+        });
+        return apart;
+    }
+
+    // The pointer off the canvas, where no layer shows its hover outline.
+    QPoint away() const { return program.origin() + QPoint(1100, 400); }
+    void pointerAway() const
+    {
+        program.xdotool({"mousemove", QString::number(away().x()), QString::number(away().y())});
+    }
+
     void SetUp() override
     {
         AgentDoor::SetUp();
@@ -3586,8 +3605,8 @@ TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOve
     ASSERT_FALSE(window.isEmpty());
     // The canvas's own colour, beside the reference square.
     const QPoint empty = program.origin() + QPoint(315, 560);
-    const QPoint away = program.origin() + QPoint(1100, 400);
-    program.xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+    pointerAway();
+    // Sampled until the page is drawn.
     QString apartAtFirst;
     ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
         apartAtFirst = screenApartFromTheFile(program.screen().pixel(empty));
@@ -3671,7 +3690,7 @@ TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOve
                                                    [&] { return activePage() == pages[to]; }))
                     << "seed " << seed << ": the page never changed\nthe walk:\n" << walkText(steps);
                 program.click(empty);
-                program.xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+                pointerAway();
             } else if (change == "drag") {
                 // The designer's drag from the middle of a layer shown, of
                 // the one on top there, when neither its x nor its y is bound
@@ -3720,7 +3739,7 @@ TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOve
                 QStringList gesture = QStringList{"mousemove"} + to(from) + QStringList{"mousedown", "1"};
                 for (int part = 1; part <= 6; ++part)
                     gesture += QStringList{"sleep", "0.05", "mousemove"} + to(from + by * part / 6);
-                gesture += QStringList{"sleep", "0.1", "mouseup", "1", "mousemove"} + to(away);
+                gesture += QStringList{"sleep", "0.1", "mouseup", "1", "mousemove"} + to(away());
                 program.xdotool(gesture);
                 // On a busy machine the moves may come together and the
                 // drag move nothing; what the screen shows is compared
@@ -3743,12 +3762,7 @@ TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOve
             shown = notReference(idsOf(QString("SELECT id FROM nodes WHERE parent_node_id = %1 AND id IN "
                                                "(SELECT id FROM objects)")
                                            .arg(activePage())));
-            QString apart;
-            const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-                apart = screenApartFromTheFile(background);
-                return apart.isEmpty();
-            });
-            if (!agree) {
+            if (const QString apart = screenApartOnceSettled(background); !apart.isEmpty()) {
                 program.saveScreen(QString("canvas-walk-seed-%1.png").arg(seed));
                 FAIL() << "seed " << seed << ", after step " << steps.size() << ":\n"
                        << apart.toStdString() << "the walk:\n" << walkText(steps) << "the program printed:\n"
@@ -3772,8 +3786,7 @@ TEST_F(TwoPagesDoor, ALayerARedoMovesThroughItsBindingLeavesNoPictureWhereItStoo
 {
     const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
     ASSERT_FALSE(window.isEmpty());
-    const QPoint away = program.origin() + QPoint(1100, 400);
-    program.xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+    pointerAway();
     const QRgb background = program.screen().pixel(program.origin() + QPoint(315, 560));
     const int shown = int(second.internalId());
     const auto square = [&](QRect at, std::string_view colour, int on) {
@@ -3800,16 +3813,12 @@ TEST_F(TwoPagesDoor, ALayerARedoMovesThroughItsBindingLeavesNoPictureWhereItStoo
     ASSERT_FALSE(apply(setChange(source, "x", "-247")).isError);
     program.click(pageRow(1));
     ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] { return activePage() == shown; }));
-    program.xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
+    pointerAway();
     const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
     const auto agrees = [&](const std::string &when) {
-        QString apart;
-        const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-            apart = screenApartFromTheFile(background);
-            return apart.isEmpty();
-        });
-        EXPECT_TRUE(agree) << when << ":\n" << apart.toStdString();
-        return agree;
+        const QString apart = screenApartOnceSettled(background);
+        EXPECT_TRUE(apart.isEmpty()) << when << ":\n" << apart.toStdString();
+        return apart.isEmpty();
     };
     ASSERT_TRUE(agrees("before the calls"));
     ASSERT_FALSE(apply(setChange(other, "fillColor", "\"#71834e\"") + "," + bindChange(source, "x", target, "y") + ","
