@@ -1,5 +1,7 @@
 #include "items/guidelayer.h"
 
+#include "items/repaint.h"
+
 #include "geometry/snapping.h"
 
 #include <utils/theme/theme.h>
@@ -80,7 +82,17 @@ GuideLabelItem::GuideLabelItem(QGraphicsItem *parent)
     m_font.setWeight(QFont::Medium);
     setFlag(ItemIgnoresTransformations, true);
     setFlag(ItemIsSelectable, false);
+    setFlag(ItemSendsGeometryChanges, true);
     setAcceptedMouseButtons(Qt::NoButton);
+}
+
+QVariant GuideLabelItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // Moved, a shown label repaints where it stood: Qt left its old picture
+    // there after a layer's report moved the selection's size label.
+    if (change == ItemPositionChange && value.toPointF() != pos())
+        repaintWhereShown(*this, boundingRect());
+    return QGraphicsItem::itemChange(change, value);
 }
 
 void GuideLabelItem::updateGeometry()

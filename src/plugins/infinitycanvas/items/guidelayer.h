@@ -34,6 +34,9 @@ public:
     QRectF m_box;
     QColor m_color;
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     // What m_box was laid out for: a drag shows the same distances step
     // after step, and measuring the text again is the dearest part.

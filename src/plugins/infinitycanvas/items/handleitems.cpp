@@ -1,5 +1,7 @@
 #include "items/handleitems.h"
 
+#include "items/repaint.h"
+
 #include <QPainter>
 #include <QPen>
 #include <QSharedPointer>
@@ -25,10 +27,30 @@ void setUpHandle(QGraphicsItem &item)
 {
     item.setFlag(QGraphicsItem::ItemIsMovable);
     item.setFlag(QGraphicsItem::ItemIgnoresTransformations);
+    item.setFlag(QGraphicsItem::ItemSendsGeometryChanges);
     item.setAcceptedMouseButtons(Qt::NoButton);
 }
 
+// Moved, a handle repaints where it stood, as the size label does.
+void leavePlace(const QGraphicsItem &item, QGraphicsItem::GraphicsItemChange change, const QVariant &value)
+{
+    if (change == QGraphicsItem::ItemPositionChange && value.toPointF() != item.pos())
+        repaintWhereShown(item, item.boundingRect());
+}
+
 } // namespace
+
+QVariant ResizeHandleItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    leavePlace(*this, change, value);
+    return QGraphicsItem::itemChange(change, value);
+}
+
+QVariant RotationHandleItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    leavePlace(*this, change, value);
+    return QGraphicsItem::itemChange(change, value);
+}
 
 ResizeHandleItem::ResizeHandleItem(QGraphicsItem *parent, QWeakPointer<ResizeHandleSetItems> set)
     : QGraphicsItem(parent)

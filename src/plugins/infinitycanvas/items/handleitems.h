@@ -39,6 +39,9 @@ public:
 
     QWeakPointer<ResizeHandleSetItems> handleSet() const { return m_set; }
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     QWeakPointer<ResizeHandleSetItems> m_set;
 };
@@ -59,6 +62,9 @@ public:
     int type() const override { return Type; }
 
     QWeakPointer<RotationHandleSetItems> handleSet() const { return m_set; }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
     QWeakPointer<RotationHandleSetItems> m_set;

@@ -1,6 +1,7 @@
 #include "items/layeritem.h"
 
 #include "items/layerscene.h"
+#include "items/repaint.h"
 
 #include <utils/softassert.h>
 #include <utils/stringutils.h>
@@ -204,8 +205,8 @@ void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometr
     const QTransform placed = geometry.parentTransform * geometry.transformToParentInstance;
     // Moved, the layer's old place is repainted too: Qt left it showing
     // there after a redo moved it back. A layer not placed yet has none.
-    if (QGraphicsScene *itemScene = scene(); itemScene && !m_bounds.isEmpty() && placed != transform())
-        itemScene->update(sceneTransform().mapRect(m_bounds | m_imageBounds.value_or(m_bounds)));
+    if (!m_bounds.isEmpty() && placed != transform())
+        repaintWhereShown(*this, m_bounds | m_imageBounds.value_or(m_bounds));
     m_geometry = geometry;
     m_bounds = geometry.boundingRect;
     QGraphicsItem::setTransform(placed);
@@ -218,6 +219,17 @@ void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometr
 
 QVariant LayerItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    // Taken to a parent placed elsewhere, the item and its own layers are
+    // repainted where they stood: Qt left their pictures there after a layer
+    // was moved into a frame. Restacking takes an item off its parent and
+    // back, which moves nothing.
+    if (change == ItemParentChange && scene() && !m_bounds.isEmpty()) {
+        const auto placeOf = [](const QGraphicsItem *parent) {
+            return parent ? parent->sceneTransform() : QTransform();
+        };
+        if (placeOf(parentItem()) != placeOf(value.value<QGraphicsItem *>()))
+            repaintWhereShown(*this, boundingRect() | childrenBoundingRect());
+    }
     // A new parent may make the item top-level or take it from there.
     if (change == ItemParentHasChanged || change == ItemSceneChange || change == ItemSceneHasChanged) {
         if (LayerScene *scene = canvasScene())

@@ -3,6 +3,7 @@
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
 #include "items/layerscene.h"
+#include "items/repaint.h"
 
 #include <utils/softassert.h>
 #include <utils/stringutils.h>
@@ -129,18 +130,17 @@ QList<LayerItem *> selectedAmong(const LayerScene *scene, const ToolItems &items
     const QList<LayerItem *> layerItems = layerItemsOf(items);
     if (layerItems.isEmpty())
         return result;
-    if (layerItems.size() == 1) {
-        if (scene->selectedNodeIds().contains(layerItems.first()->nodeId()))
-            result.append(layerItems.first());
-        return result;
-    }
     // A whole answer of the render process may name thousands of items
     // while thousands are selected.
-    const std::unordered_set<DesignerCore::NodeId> selected(scene->selectedNodeIds().cbegin(),
-                                                            scene->selectedNodeIds().cend());
-    for (LayerItem *item : layerItems) {
-        if (selected.contains(item->nodeId()))
-            result.append(item);
+    const std::unordered_set<const QGraphicsItem *> given(layerItems.cbegin(), layerItems.cend());
+    for (DesignerCore::NodeId node : scene->selectedNodeIds()) {
+        LayerItem *item = scene->itemForNodeId(node);
+        for (const QGraphicsItem *at = item; at; at = at->parentItem()) {
+            if (given.contains(at)) {
+                result.append(item);
+                break;
+            }
+        }
     }
     return result;
 }
@@ -278,7 +278,11 @@ void SelectionOverlay::placeLabel(LayerItem *item)
     if (viewed->scene() && !viewed->scene()->views().isEmpty())
         zoom = viewTransform(viewed).m11();
     const int n = zoom != 0 ? int(18 / zoom) : 18;
-    m_labelItem->setPos(r.x(), r.y() - n);
+    // Moved, the label repaints where it stood, as the size label does.
+    if (const QPointF at(r.x(), r.y() - n); at != m_labelItem->pos()) {
+        repaintWhereShown(*m_labelItem, m_labelItem->boundingRect() | m_labelItem->childrenBoundingRect());
+        m_labelItem->setPos(at);
+    }
 }
 
 void SelectionOverlay::refreshGeometry(const QList<LayerItem *> &items)

@@ -222,7 +222,9 @@ private:
 
 QList<LayerItem *> layerItemsOf(const ToolItems &items);
 QColor selectionColor(const QList<LayerItem *> &items);
-// Layer items of the list whose node is selected in the scene.
+// The selected layer items of the list and below them, in the order of the
+// scene's selection: a layer's own layers move with it, and so must the
+// selection's outlines of them.
 QList<LayerItem *> selectedAmong(const LayerScene *scene, const ToolItems &items);
 
 } // namespace InfinityCanvas

@@ -378,7 +378,7 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
         tool->itemsChanged(leaving);
 
     bool created = false;
-    QList<NodeId> unreported;
+    QList<NodeId> replaced;
     for (const NodeMove &move : moves) {
         LayerItem *item = m_scene->itemForNodeId(move.node);
         if (!item) {
@@ -393,6 +393,7 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
             }
             continue;
         }
+        const QGraphicsItem *oldParent = item->parentItem();
         item->setParentId(move.newParent);
         if (LayerItem *parent = m_scene->itemForNodeId(move.newParent))
             item->setParentItem(parent);
@@ -401,14 +402,18 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
         else
             delete item;
         // A new parent may place it, or no longer: unreported, the model says.
+        // Reported, it keeps its place in the parent, which may stand
+        // elsewhere: the selection's outline of it follows it there.
         if (LayerItem *moved = m_scene->itemForNodeId(move.node); moved && !moved->reported()) {
             m_scene->applyModelGeometry(moved);
-            unreported.append(move.node);
+            replaced.append(move.node);
+        } else if (moved && moved->parentItem() != oldParent) {
+            replaced.append(move.node);
         }
     }
     // Looked up again: a later move may have taken one off the page.
     ToolItems placed;
-    for (NodeId node : std::as_const(unreported)) {
+    for (NodeId node : std::as_const(replaced)) {
         if (LayerItem *item = m_scene->itemForNodeId(node))
             placed.append(item);
     }

@@ -1684,6 +1684,45 @@ TEST_F(ToolsOnAView, OneAnswerForManyItemsMovesTheWholeSelectionFeedback)
     EXPECT_EQ(size->text(), QStringLiteral("100 \u00d7 100")); // frames are not measured
 }
 
+// The outlines of selected layers follow them where they go without a
+// report of their own: a frame's report moves the layers it holds, and a
+// layer moved into a frame keeps its place in its new parent.
+TEST_F(ToolsOnAView, TheSelectionFollowsLayersThatTheirFramesPlace)
+{
+    createScene();
+    show();
+    click({40, 40}, Qt::ControlModifier); // R, inside F
+    click({450, 50}, Qt::ShiftModifier);  // and G
+    ASSERT_EQ(sortedSelection(), (QList<NodeId>{id(m_r), id(m_g)}));
+    const SelectionOverlay &overlay = selection().overlay();
+    const auto outlineOf = [&](ObjectId node) {
+        const QGraphicsPolygonItem *outline = overlay.m_outlines.value(m_scene.itemForNodeId(node));
+        return outline ? outline->polygon().boundingRect() : QRectF();
+    };
+    ASSERT_EQ(outlineOf(m_r), QRectF(20, 20, 50, 50));
+
+    QmlPuppetCommunication::Information frame = geometry({50, 0}, {300, 200});
+    frame.isMovable = true;
+    const QmlPuppetCommunication::InstanceInformation records[] = {{std::int32_t(m_f.internalId()), frame}};
+    m_model.instancesInformationChanged(records);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(outlineOf(m_r), QRectF(70, 20, 50, 50));
+    EXPECT_EQ(overlay.m_boundsItem->rect(), QRectF(70, 0, 430, 100));
+
+    // G into F, where it stands at (400, 0) of F's own place.
+    {
+        ProjectModelTransaction transaction{m_model, "Move 1 nodes"};
+        const NodeId moved = id(m_g);
+        m_model.moveNodesUnder(std::span<const NodeId>(&moved, 1), id(m_f));
+    }
+    ASSERT_EQ(m_scene.itemForNodeId(m_g)->parentLayerItem(), m_scene.itemForNodeId(m_f));
+    EXPECT_EQ(outlineOf(m_g), QRectF(450, 0, 100, 100));
+    EXPECT_EQ(overlay.m_boundsItem->rect(), QRectF(70, 0, 480, 100));
+    const GuideLabelItem *size = selection().sizeLabel().label();
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->pos(), QPointF(310, 100));
+}
+
 TEST_F(ToolsOnAView, TheSizeLabelAndAltMeasurement)
 {
     createScene();

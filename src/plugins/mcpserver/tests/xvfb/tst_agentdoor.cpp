@@ -247,6 +247,19 @@ protected:
         return !made.isError && becomes(square, 50, 50, "#00ff00");
     }
 
+    // The walk's seeds: those given, or a run of them to look again at, as
+    // ORVEX_WALK_SEEDS=first-last.
+    static std::vector<unsigned> walkSeeds(std::initializer_list<unsigned> given)
+    {
+        const QStringList range = qEnvironmentVariable("ORVEX_WALK_SEEDS").split('-');
+        if (range.size() != 2)
+            return given;
+        std::vector<unsigned> seeds;
+        for (unsigned seed = range[0].toUInt(); seed <= range[1].toUInt(); ++seed)
+            seeds.push_back(seed);
+        return seeds;
+    }
+
     // The ids the query gives of the file.
     std::vector<int> idsOf(const QString &sql) const
     {
@@ -3308,7 +3321,7 @@ namespace {
 // Two pages, each with a square of its own colour at its lower left that
 // no step touches: where it shows on the screen tells where the page's
 // origin is, and at what scale. It is locked, so that the designer's Select
-// All leaves it out.
+// All leaves it out, and above every other layer.
 class TwoPagesDoor : public AgentDoor
 {
 protected:
@@ -3327,7 +3340,8 @@ protected:
             const ObjectId made = model.createObjects(request);
             const std::pair<std::string_view, QVariant> values[] = {
                 {"x", ReferenceAt.x()}, {"y", ReferenceAt.y()}, {"width", ReferenceSize}, {"height", ReferenceSize},
-                {"radius", 0},          {"strokeWidth", 0},     {"fillColor", QColor(ReferenceColour)}};
+                {"radius", 0},          {"strokeWidth", 0},     {"fillColor", QColor(ReferenceColour)},
+                {"z", 100}};
             for (const auto &[name, value] : values)
                 model.writeProperty(PropertyId{made, storage.propertyDeclarationId(storage.objectType(made), name)}, value);
             const NodeId locked[] = {made};
@@ -3350,35 +3364,70 @@ protected:
     struct Layer
     {
         int id = 0;
+        // The top layer it is drawn in: itself for a top layer.
+        int top = 0;
+        // The layers it is drawn in, the top one first.
+        std::vector<int> parents;
         double order = 0;
+        // Its own x, y, width and height, in its parent.
         QRectF bounds;
         double z = 0;
+        double rotation = 0;
+        double scale = 1;
+        double opacity = 1;
+        bool clip = false;
         bool visible = true;
+        bool frame = false;
         std::optional<QRgb> colour;
         // Its x or y is bound to another layer's.
         bool placeBound = false;
+        // From its parents: from its own rectangle to the page, its scale
+        // there, the rectangles its clipping parents keep it in, whether it
+        // is drawn at all and whether it is drawn opaque.
+        QTransform toPage;
+        double pageScale = 1;
+        struct Clip
+        {
+            QTransform fromPage;
+            QRectF rectangle;
+            double pageScale = 1;
+        };
+        std::vector<Clip> clips;
+        bool drawn = true;
+        bool opaque = true;
+
+        QRectF own() const { return QRectF(QPointF(), bounds.size()); }
+        QRectF onPage() const { return toPage.mapRect(own()); }
+        bool plain() const { return rotation == 0 && scale == 1; }
     };
 
-    // The page's layers as the file gives them, a binding read down its
-    // chain to the value at its end, bottom first as they stack.
+    // The page's layers as the file gives them, frames' layers within their
+    // frames, a binding read down its chain to the value at its end, in the
+    // order they are drawn.
     std::vector<Layer> layersOf(int onPage) const
     {
         const QString read = TestSupport::sqliteQuery(
-            file, QString("WITH RECURSIVE top(id, ord) AS (SELECT id, order_index FROM nodes WHERE parent_node_id = %1"
-                          "  AND parent_property_id IS NULL AND id IN (SELECT id FROM objects)), "
+            file, QString("WITH RECURSIVE tree(id, parent, ord, traits, depth) AS (SELECT id, 0, order_index, traits, 0"
+                          "  FROM nodes WHERE parent_node_id = %1 AND parent_property_id IS NULL"
+                          "  AND id IN (SELECT id FROM objects) UNION ALL SELECT n.id, tree.id, n.order_index, n.traits,"
+                          "  tree.depth + 1 FROM nodes n JOIN tree"
+                          "  ON n.parent_node_id = tree.id WHERE n.parent_property_id IS NULL"
+                          "  AND n.id IN (SELECT id FROM objects) AND tree.depth < 50), "
                           "chain(start, kind, value, depth) AS (SELECT p.id, p.kind, p.value, 0 FROM properties p"
-                          "  WHERE p.node_id IN (SELECT id FROM top) UNION ALL SELECT chain.start, p.kind, p.value,"
+                          "  WHERE p.node_id IN (SELECT id FROM tree) UNION ALL SELECT chain.start, p.kind, p.value,"
                           "  chain.depth + 1 FROM chain JOIN properties p ON p.id = chain.value"
                           "  WHERE chain.kind = %2 AND chain.depth < 100) "
-                          "SELECT 'n ' || id || ' ' || ord FROM top UNION ALL SELECT 'p ' || (start >> 32) || ' '"
-                          "  || (start & 4294967295) || ' ' || CASE WHEN typeof(value) = 'blob' THEN hex(value)"
-                          "  ELSE value END FROM chain WHERE kind <> %2 UNION ALL SELECT 'b ' || node_id FROM properties"
-                          "  WHERE node_id IN (SELECT id FROM top) AND kind = %2 AND (id & 4294967295) IN (%3, %4)")
+                          "SELECT 'n ' || id || ' ' || parent || ' ' || ord || ' ' || traits FROM tree UNION ALL SELECT 'p ' ||"
+                          "  (start >> 32) || ' ' || (start & 4294967295) || ' ' || CASE WHEN typeof(value) = 'blob'"
+                          "  THEN hex(value) ELSE value END FROM chain WHERE kind <> %2 UNION ALL SELECT 'b ' || node_id"
+                          "  FROM properties WHERE node_id IN (SELECT id FROM tree) AND kind = %2"
+                          "  AND (id & 4294967295) IN (%3, %4)")
                       .arg(onPage)
                       .arg(int(PropertyKind::Binding))
                       .arg(declarations.x)
                       .arg(declarations.y));
         std::map<int, Layer> layers;
+        std::map<int, std::vector<int>> children;
         std::map<int, std::map<int, QString>> values;
         std::set<int> bound;
         for (const QString &line : read.split('\n', Qt::SkipEmptyParts)) {
@@ -3386,14 +3435,15 @@ protected:
             if (parts.value(0) == "n") {
                 Layer &layer = layers[parts.value(1).toInt()];
                 layer.id = parts.value(1).toInt();
-                layer.order = parts.value(2).toDouble();
+                layer.order = parts.value(3).toDouble();
+                layer.frame = parts.value(4).toInt() == int(NodeKind::Frame);
+                children[parts.value(2).toInt()].push_back(layer.id);
             } else if (parts.value(0) == "b") {
                 bound.insert(parts.value(1).toInt());
             } else if (parts.size() >= 4) {
                 values[parts[1].toInt()][parts[2].toInt()] = parts[3];
             }
         }
-        std::vector<Layer> stacked;
         for (auto &[id, layer] : layers) {
             const std::map<int, QString> &of = values[id];
             const auto number = [&](int declaration, double otherwise) {
@@ -3403,6 +3453,10 @@ protected:
             layer.bounds = QRectF(number(declarations.x, 0), number(declarations.y, 0), number(declarations.width, 0),
                                   number(declarations.height, 0));
             layer.z = number(declarations.z, 0);
+            layer.rotation = number(declarations.rotation, 0);
+            layer.scale = number(declarations.scale, 1);
+            layer.opacity = number(declarations.opacity, 1);
+            layer.clip = number(declarations.clip, 0) != 0;
             layer.placeBound = bound.contains(id);
             layer.visible = number(declarations.visible, 1) != 0;
             if (const auto found = of.find(declarations.fillColor); found != of.end()) {
@@ -3410,35 +3464,76 @@ protected:
                 if (const auto colour = colorFromBlob(std::as_bytes(std::span(bytes.constData(), bytes.size()))))
                     layer.colour = colour->rgb();
             }
-            stacked.push_back(layer);
         }
-        std::ranges::stable_sort(stacked, [](const Layer &a, const Layer &b) {
-            return a.z != b.z ? a.z < b.z : a.order < b.order;
+        // Each layer's own layers over it, by z and then by order; placed,
+        // turned and scaled about its middle as Qt does.
+        std::vector<Layer> drawn;
+        const std::function<void(int, const Layer *)> draw = [&](int id, const Layer *parent) {
+            Layer layer = layers[id];
+            const QPointF middle = layer.own().center();
+            QTransform own;
+            own.translate(layer.bounds.x(), layer.bounds.y());
+            own.translate(middle.x(), middle.y());
+            own.rotate(layer.rotation);
+            own.scale(layer.scale, layer.scale);
+            own.translate(-middle.x(), -middle.y());
+            layer.toPage = parent ? own * parent->toPage : own;
+            layer.pageScale = (parent ? parent->pageScale : 1) * std::abs(layer.scale);
+            layer.top = parent ? parent->top : id;
+            if (parent) {
+                layer.parents = parent->parents;
+                layer.parents.push_back(parent->id);
+            }
+            layer.clips = parent ? parent->clips : std::vector<Layer::Clip>{};
+            if (parent && parent->clip)
+                layer.clips.push_back({parent->toPage.inverted(), parent->own(), parent->pageScale});
+            layer.drawn = (!parent || parent->drawn) && layer.visible && layer.opacity > 0;
+            layer.opaque = (!parent || parent->opaque) && layer.opacity >= 1;
+            std::vector<int> within = children[id];
+            std::ranges::stable_sort(within, [&](int a, int b) {
+                return layers[a].z != layers[b].z ? layers[a].z < layers[b].z : layers[a].order < layers[b].order;
+            });
+            // Those of a negative z go beneath it, as Qt Quick draws them.
+            const auto above = std::ranges::find_if(within, [&](int child) { return layers[child].z >= 0; });
+            for (auto child = within.begin(); child != above; ++child)
+                draw(*child, &layer);
+            drawn.push_back(layer);
+            for (auto child = above; child != within.end(); ++child)
+                draw(*child, &layer);
+        };
+        std::vector<int> tops = children[0];
+        std::ranges::stable_sort(tops, [&](int a, int b) {
+            return layers[a].z != layers[b].z ? layers[a].z < layers[b].z : layers[a].order < layers[b].order;
         });
-        return stacked;
+        for (const int top : tops)
+            draw(top, nullptr);
+        return drawn;
     }
 
-    // The bounds of the page's selected layers together, in the page.
-    QRectF selectionBounds(const std::vector<Layer> &layers, int onPage) const
+    // The page's selected layers.
+    std::vector<Layer> selectedOf(const std::vector<Layer> &layers, int onPage) const
     {
-        QRectF selected;
+        std::vector<Layer> selected;
         const QString selection = TestSupport::sqliteQuery(
             file, QString("SELECT node_id FROM selections WHERE selection_id = %1")
                       .arg((qint64(SelectionKind::Nodes) << 32) | onPage));
         for (const QString &id : selection.split('\n', Qt::SkipEmptyParts)) {
             for (const Layer &layer : layers) {
                 if (layer.id == id.toInt())
-                    selected |= layer.bounds;
+                    selected.push_back(layer);
             }
         }
         return selected;
     }
+    // The bounds of the page's selected layers together, in the page.
+    QRectF selectionBounds(const std::vector<Layer> &layers, int onPage) const
+    {
+        QRectF bounds;
+        for (const Layer &layer : selectedOf(layers, onPage))
+            bounds |= layer.onPage();
+        return bounds;
+    }
 
-    // Where the file's page shows on the screen against what it shows: a
-    // line for each kind of difference, empty when they agree. Points near
-    // an edge (antialiasing, the selection's outline and handles) are left
-    // out, and so are those whose layer has a colour the file leaves to the
-    // type.
     // Where the page's origin shows on the screen, and at what scale.
     struct View
     {
@@ -3469,11 +3564,37 @@ protected:
                     scale};
     }
 
+    // Whether a point of the page lies within a few pixels of the screen of
+    // an edge of the layer or of a parent that clips it, where antialiasing
+    // and outlines leave the colour open; and whether the layer shows there.
+    static bool nearAnEdge(QPointF inPage, const QRectF &rectangle, const QTransform &fromPage, double pixels)
+    {
+        const QPointF at = fromPage.map(inPage);
+        return rectangle.adjusted(-pixels, -pixels, pixels, pixels).contains(at)
+               && !rectangle.adjusted(pixels, pixels, -pixels, -pixels).contains(at);
+    }
+    static bool nearAnEdge(QPointF inPage, const Layer &layer, double viewScale)
+    {
+        const double margin = 7 / viewScale;
+        if (nearAnEdge(inPage, layer.own(), layer.toPage.inverted(), margin / layer.pageScale))
+            return true;
+        return std::ranges::any_of(layer.clips, [&](const Layer::Clip &clip) {
+            return nearAnEdge(inPage, clip.rectangle, clip.fromPage, margin / clip.pageScale);
+        });
+    }
+    static bool showsAt(QPointF inPage, const Layer &layer)
+    {
+        return layer.drawn && layer.own().contains(layer.toPage.inverted().map(inPage))
+               && std::ranges::all_of(layer.clips, [&](const Layer::Clip &clip) {
+                      return clip.rectangle.contains(clip.fromPage.map(inPage));
+                  });
+    }
+
     // Where the file's page shows on the screen against what it shows: a
     // line for each kind of difference, empty when they agree. Points near
     // an edge (antialiasing, the selection's outline and handles) are left
-    // out, and so are those whose layer has a colour the file leaves to the
-    // type.
+    // out, and so are those whose layer is translucent or has a colour the
+    // file leaves to the type.
     QString screenApartFromTheFile(QRgb background) const
     {
         const int onPage = activePage();
@@ -3484,66 +3605,126 @@ protected:
             return "the page's reference square is not on the screen";
         const auto [origin, scale] = *view;
         const std::vector<Layer> layers = layersOf(onPage);
+        const std::vector<Layer> selectedLayers = selectedOf(layers, onPage);
         const QRectF selected = selectionBounds(layers, onPage);
-        const auto nearEdge = [&](QPointF at, const QRectF &bounds) {
-            const QRectF shown(origin + bounds.topLeft() * scale, bounds.size() * scale);
-            const double margin = 7;
-            return shown.adjusted(-margin, -margin, margin, margin).contains(at)
-                   && !shown.adjusted(margin, margin, -margin, -margin).contains(at);
-        };
-        // The selection's size, written under it.
-        const QRectF shownSelection(origin + selected.topLeft() * scale, selected.size() * scale);
-        const QRectF sizeLabel(shownSelection.center().x() - 70, shownSelection.bottom(), 140, 30);
+        // The selection's size, written under it, and the handles at the
+        // corners and the middles of the edges of each selected layer.
+        // Frames get no size: it is written under the other layers.
+        QRectF sized;
+        for (const Layer &layer : selectedLayers) {
+            if (!layer.frame)
+                sized |= layer.onPage();
+        }
+        const QRectF shownSized(origin + sized.topLeft() * scale, sized.size() * scale);
+        const QRectF sizeLabel = sized.isEmpty() ? QRectF()
+                                                 : QRectF(shownSized.center().x() - 100, shownSized.bottom(), 200, 30);
+        std::vector<QPointF> handles;
+        // The handles of several layers frame those that can be moved, of
+        // a place not bound, without their parents among them.
+        QRectF movable;
+        std::set<int> selectedIds;
+        for (const Layer &layer : selectedLayers)
+            selectedIds.insert(layer.id);
+        for (const Layer &layer : selectedLayers) {
+            if (!layer.placeBound
+                && std::ranges::none_of(layer.parents, [&](int parent) { return selectedIds.contains(parent); }))
+                movable |= layer.onPage();
+        }
+        for (const QRectF &frame : {selected, movable}) {
+            for (const QPointF corner :
+                 {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight(),
+                  (frame.topLeft() + frame.topRight()) / 2, (frame.topLeft() + frame.bottomLeft()) / 2,
+                  (frame.bottomRight() + frame.topRight()) / 2, (frame.bottomRight() + frame.bottomLeft()) / 2})
+                handles.push_back(origin + corner * scale);
+        }
+        // A frame's name, above its top left corner.
+        std::vector<QRectF> names;
+        for (const Layer &layer : selectedLayers) {
+            const QPointF corner = origin + layer.toPage.map(QPointF()) * scale;
+            names.emplace_back(corner + QPointF(-6, -26), QSizeF(70, 26));
+            const QRectF own = layer.own();
+            for (const QPointF corner : {own.topLeft(), own.topRight(), own.bottomLeft(), own.bottomRight(),
+                                         (own.topLeft() + own.topRight()) / 2, (own.topLeft() + own.bottomLeft()) / 2,
+                                         (own.bottomRight() + own.topRight()) / 2,
+                                         (own.bottomRight() + own.bottomLeft()) / 2})
+                handles.push_back(origin + layer.toPage.map(corner) * scale);
+        }
         int compared = 0;
-        std::map<std::string, int> apart;
+        // How many points differ so, and the first of them.
+        std::map<std::string, std::pair<int, QPoint>> apart;
         for (int y = canvas.top(); y <= canvas.bottom(); y += 5) {
             for (int x = canvas.left(); x <= canvas.right(); x += 5) {
                 const QPointF at(x, y);
-                if (!selected.isEmpty() && (nearEdge(at, selected) || sizeLabel.contains(at)))
-                    continue;
                 const QPointF inScene = (at - origin) / scale;
+                if (!selected.isEmpty()
+                    && (nearAnEdge(inScene, selected, QTransform(), 7 / scale) || sizeLabel.contains(at)
+                        || std::ranges::any_of(names, [&](const QRectF &name) { return name.contains(at); })
+                        || std::ranges::any_of(handles, [&](QPointF handle) {
+                               return QLineF(handle, at).length() < 16;
+                           })))
+                    continue;
                 std::optional<QRgb> expected = background;
                 int expectedLayer = 0;
+                bool opaque = true;
                 bool ambiguous = false;
                 for (const Layer &layer : layers) {
-                    if (nearEdge(at, layer.bounds)) {
+                    if (nearAnEdge(inScene, layer, scale)) {
                         ambiguous = true;
                         break;
                     }
-                    if (layer.visible && layer.bounds.contains(inScene)) {
+                    if (showsAt(inScene, layer)) {
                         expected = layer.colour;
                         expectedLayer = layer.id;
+                        opaque = layer.opaque;
                     }
                 }
-                if (ambiguous || !expected)
+                if (ambiguous || !expected || !opaque)
                     continue;
                 ++compared;
                 const QRgb seen = screen.pixel(x, y);
                 if (!TestSupport::sameColourOnScreen(seen, *expected)) {
-                    ++apart[std::format("{} where the file shows {} ({})", QColor(seen).name().toStdString(),
-                                        QColor(*expected).name().toStdString(),
-                                        expectedLayer ? std::to_string(expectedLayer) : "the canvas")];
+                    auto &[count, first] = apart[std::format(
+                        "{} where the file shows {} ({})", QColor(seen).name().toStdString(),
+                        QColor(*expected).name().toStdString(),
+                        expectedLayer ? std::to_string(expectedLayer) : "the canvas")];
+                    if (count++ == 0)
+                        first = at.toPoint() - program.origin();
                 }
             }
         }
         QString text;
-        for (const auto &[what, count] : apart)
-            text += QString("%1 points: %2\n").arg(count).arg(QString::fromStdString(what));
+        for (const auto &[what, seen] : apart) {
+            text += QString("%1 points: %2, the first at %3, %4 in the window\n")
+                        .arg(seen.first)
+                        .arg(QString::fromStdString(what))
+                        .arg(seen.second.x())
+                        .arg(seen.second.y());
+        }
         if (!text.isEmpty()) {
-            text += QString("of %1 compared, on page %2, whose origin shows at %3, %4; its layers, bottom first:\n")
+            QStringList selection;
+            for (const Layer &layer : selectedLayers)
+                selection.append(QString::number(layer.id));
+            text += QString("of %1 compared, on page %2, whose origin shows at %3, %4, with %5 selected; its layers, "
+                            "as drawn:\n")
                         .arg(compared)
                         .arg(onPage)
                         .arg(origin.x())
-                        .arg(origin.y());
+                        .arg(origin.y())
+                        .arg(selection.isEmpty() ? QString("none") : selection.join(", "));
             for (const Layer &layer : layers) {
-                text += QString("%1 at %2, %3 size %4 x %5 z %6%7 %8\n")
+                text += QString("%1 in %2 at %3, %4 size %5 x %6 z %7%8%9%10%11%12 %13\n")
                             .arg(layer.id)
+                            .arg(layer.top)
                             .arg(layer.bounds.x())
                             .arg(layer.bounds.y())
                             .arg(layer.bounds.width())
                             .arg(layer.bounds.height())
                             .arg(layer.z)
                             .arg(layer.visible ? "" : " hidden")
+                            .arg(layer.rotation ? QString(" turned %1").arg(layer.rotation) : QString())
+                            .arg(layer.scale != 1 ? QString(" scaled %1").arg(layer.scale) : QString())
+                            .arg(layer.opacity != 1 ? QString(" opacity %1").arg(layer.opacity) : QString())
+                            .arg(layer.clip ? " clips" : "")
                             .arg(layer.colour ? QColor(*layer.colour).name() : QString("of its type"));
             }
         }
@@ -3560,6 +3741,15 @@ protected:
             return apart.isEmpty();
         });
         return apart;
+    }
+
+    // Waits for the program's window and moves the pointer off the canvas;
+    // the canvas's own colour, beside the reference square.
+    QRgb shownCanvas()
+    {
+        window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+        pointerAway();
+        return program.screen().pixel(program.origin() + QPoint(315, 560));
     }
 
     // The pointer off the canvas, where no layer shows its hover outline.
@@ -3579,16 +3769,239 @@ protected:
         declarations.height = int(SystemStorage::propertyDeclarationId(item, "height"));
         declarations.z = int(SystemStorage::propertyDeclarationId(item, "z"));
         declarations.visible = int(BuiltinIds::Property::Item::visible);
+        declarations.rotation = int(SystemStorage::propertyDeclarationId(item, "rotation"));
+        declarations.scale = int(SystemStorage::propertyDeclarationId(item, "scale"));
+        declarations.opacity = int(SystemStorage::propertyDeclarationId(item, "opacity"));
+        declarations.clip = int(SystemStorage::propertyDeclarationId(item, "clip"));
         declarations.fillColor = int(SystemStorage::propertyDeclarationId(
             SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"),
             "fillColor"));
     }
 
+    // The walk over two pages, after each step comparing what the canvas
+    // shows with the file; with frames, also frames, their layers, clipping,
+    // turns, scales and opacity.
+    void walkOverTwoPages(const std::vector<unsigned> &seeds, bool withFrames)
+    {
+        shownCanvas();
+        ASSERT_FALSE(window.isEmpty());
+        // The canvas's own colour, beside the reference square, once drawn.
+        const QPoint empty = program.origin() + QPoint(315, 560);
+        // Sampled until the page is drawn.
+        QString apartAtFirst;
+        ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            apartAtFirst = screenApartFromTheFile(program.screen().pixel(empty));
+            return apartAtFirst.isEmpty();
+        })) << apartAtFirst.toStdString();
+        const QRgb background = program.screen().pixel(empty);
+        const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
+        const int pages[] = {int(page.internalId()), int(second.internalId())};
+        for (const unsigned seed : seeds) {
+            std::mt19937 random(seed);
+            const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+            std::vector<int> layers;
+            std::vector<int> frames;
+            std::size_t shown = 0;
+            std::vector<std::string> steps;
+            const auto anyOf = [&](const std::vector<int> &ids) { return ids[std::size_t(pick(0, int(ids.size()) - 1))]; };
+            const auto anyLayer = [&] { return anyOf(layers); };
+            const auto anyPage = [&] { return pages[pick(0, 1)]; };
+            const auto colour = [&] { return std::format("\"#{:06x}\"", unsigned(random()) & 0xffffff); };
+            const auto value = [&](std::string_view name) -> std::string {
+                if (name == "width" || name == "height")
+                    return std::to_string(pick(20, 200));
+                if (name == "z")
+                    return std::to_string(pick(-2, 2));
+                return std::to_string(pick(-250, 200));
+            };
+            static constexpr std::array numbers{"x", "y", "width", "height", "z"};
+            // Frames on either page and within frames, layers made within
+            // frames and moved into them, and their clipping, turns, scales and
+            // opacity.
+            const auto frameChange = [&]() -> std::string {
+                const auto within = [&] { return std::to_string(pick(-40, 150)); };
+                const auto made = [&](std::string_view kind, int parent) {
+                    const bool inAFrame = parent != pages[0] && parent != pages[1];
+                    return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"{}","parentId":{},{})"
+                                       R"("properties":{{"x":{},"y":{},"width":{},"height":{},"radius":0,"strokeWidth":0,)"
+                                       R"("fillColor":{}{}}}}})",
+                                       Rectangle, kind == "frame" ? "F" : "L", parent,
+                                       kind == "frame" ? R"("kind":"frame",)" : "", inAFrame ? within() : value("x"),
+                                       inAFrame ? within() : value("y"), pick(20, 200), pick(20, 200), colour(),
+                                       kind == "frame" ? std::format(R"(,"clip":{})", pick(0, 1) ? "true" : "false") : "");
+                };
+                switch (layers.empty() ? 0 : pick(0, frames.empty() ? 1 : 9)) {
+                case 0:
+                case 1:
+                    return made("frame", frames.empty() || pick(0, 2) == 0 ? anyPage() : anyOf(frames));
+                case 2:
+                case 3:
+                    return made("object", anyOf(frames));
+                case 4:
+                    return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", anyOf(frames)));
+                case 5:
+                    return setChange(anyOf(frames), "clip", pick(0, 1) ? "true" : "false");
+                case 6: {
+                    static constexpr std::array turns{"0", "90", "180", "30", "-45"};
+                    return setChange(anyLayer(), "rotation", turns[std::size_t(pick(0, int(turns.size()) - 1))]);
+                }
+                case 7:
+                    return setChange(anyLayer(), "scale", pick(0, 2) == 0 ? "1" : pick(0, 1) ? "0.5" : "1.5");
+                case 8:
+                    return setChange(anyLayer(), "opacity", pick(0, 2) == 0 ? "1" : pick(0, 1) ? "0" : "0.5");
+                default:
+                    return made("object", anyOf(frames));
+                }
+            };
+            const auto create = [&] {
+                return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"L","parentId":{},)"
+                                   R"("properties":{{"x":{},"y":{},"width":{},"height":{},"radius":0,"strokeWidth":0,)"
+                                   R"("fillColor":{}}}}})",
+                                   Rectangle, anyPage(), value("x"), value("y"), value("width"), value("height"), colour());
+            };
+            const auto oneChange = [&]() -> std::string {
+                if (withFrames && pick(0, 2) == 0)
+                    return frameChange();
+                const char *name = numbers[std::size_t(pick(0, int(numbers.size()) - 1))];
+                switch (layers.size() < 3 ? 0 : pick(0, 11)) {
+                case 0:
+                case 1:
+                case 11:
+                    return create();
+                case 2:
+                case 3:
+                    return setChange(anyLayer(), name, value(name));
+                case 4:
+                    return setChange(anyLayer(), "fillColor", colour());
+                case 5:
+                    return setChange(anyLayer(), "visible", pick(0, 2) ? "true" : "false");
+                case 6: {
+                    // Bound to a layer of either page.
+                    const int which = pick(0, 2);
+                    return bindChange(anyLayer(), which == 0 ? "fillColor" : which == 1 ? "x" : "y", anyLayer(),
+                                      which == 0 ? "fillColor" : pick(0, 1) ? "x" : "y");
+                }
+                case 7:
+                    return nodeChange("move_node_before", "nodeId", anyLayer(),
+                                      std::format(R"(,"beforeSibling":{})", anyLayer()));
+                case 8:
+                    return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", anyPage()));
+                default:
+                    return nodeChange("remove_node", "nodeId", anyLayer());
+                }
+            };
+            for (int index = 0; index < 80; ++index) {
+                const bool mayPaste = shown >= 2 && shown <= 40;
+                std::string change;
+                if (pick(0, 9) == 0)
+                    change = "page";
+                else if (shown > 0 && pick(0, 9) == 0)
+                    change = "drag";
+                else if (mayPaste && pick(0, 14) == 0)
+                    change = "paste";
+                else
+                    change = nextWalkStep(pick, steps, layers.size() >= 3, oneChange);
+                const std::size_t taken = steps.size();
+                if (change == "page") {
+                    // The other page, by its row; then the canvas takes the
+                    // keyboard back by a click on an empty place of it.
+                    const int to = activePage() == pages[0] ? 1 : 0;
+                    steps.push_back(std::format("page {}", pages[to]));
+                    program.click(pageRow(to));
+                    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                                       [&] { return activePage() == pages[to]; }))
+                        << "seed " << seed << ": the page never changed\nthe walk:\n" << walkText(steps);
+                    program.click(empty);
+                    pointerAway();
+                } else if (change == "drag") {
+                    // The designer's drag from the middle of a layer shown, of
+                    // the one on top there, when neither its x nor its y is bound
+                    // and no other layer's edge nor the selection's handles are
+                    // near; far enough in both directions that snapping leaves it
+                    // moved.
+                    const std::optional<View> view = viewOn(program.screen());
+                    ASSERT_TRUE(view);
+                    const std::vector<Layer> onPage = layersOf(activePage());
+                    // The selection's handles, which resize and rotate, lie on
+                    // its edges and beyond its corners.
+                    const QRectF selected = selectionBounds(onPage, activePage());
+                    std::vector<QPoint> middles;
+                    for (const Layer &layer : onPage) {
+                        if (layer.top != layer.id || !layer.plain() || !layer.drawn)
+                            continue;
+                        const QPointF middle = layer.bounds.center();
+                        // The one on top there, drawn or not.
+                        const Layer *top = nullptr;
+                        bool nearOne = false;
+                        for (const Layer &other : onPage) {
+                            if (other.onPage().contains(middle))
+                                top = &other;
+                            nearOne |= other.drawn && nearAnEdge(middle, other, 7.0 / 8);
+                        }
+                        const QPoint at = (view->origin + middle * view->scale).toPoint();
+                        nearOne |= !selected.isEmpty() && selected.adjusted(-40, -40, 40, 40).contains(middle)
+                                   && !selected.adjusted(20, 20, -20, -20).contains(middle);
+                        if (top && top->id == layer.id && !nearOne && !layer.placeBound && layer.bounds.width() >= 60
+                            && layer.bounds.height() >= 60
+                            && std::ranges::find(references, layer.id) == references.end()
+                            && canvasArea().adjusted(60, 60, -60, -60).contains(at))
+                            middles.push_back(at);
+                    }
+                    if (middles.empty())
+                        continue;
+                    const QPoint from = middles[std::size_t(pick(0, int(middles.size()) - 1))];
+                    const auto far = [&] { return (pick(0, 1) ? 1 : -1) * pick(20, 50); };
+                    const int across = far();
+                    const QPoint by(across, far());
+                    steps.push_back(std::format("drag from {}, {} by {}, {}", from.x(), from.y(), by.x(), by.y()));
+                    const QString before = DesignerCoreTest::historyMark(file);
+                    // The canvas takes at most one move every 30 ms and the
+                    // first only starts the drag: the pointer goes in steps.
+                    const auto to = [](QPoint at) { return QStringList{QString::number(at.x()), QString::number(at.y())}; };
+                    QStringList gesture = QStringList{"mousemove"} + to(from) + QStringList{"mousedown", "1"};
+                    for (int part = 1; part <= 6; ++part)
+                        gesture += QStringList{"sleep", "0.05", "mousemove"} + to(from + by * part / 6);
+                    gesture += QStringList{"sleep", "0.1", "mouseup", "1", "mousemove"} + to(away());
+                    program.xdotool(gesture);
+                    // On a busy machine the moves may come together and the
+                    // drag move nothing; what the screen shows is compared
+                    // with the file either way.
+                    if (!TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout / 3),
+                                                [&] { return DesignerCoreTest::historyMark(file) != before; }))
+                        steps.back() += " (nothing moved)";
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(takeWalkStep(change, window, firstCursor, seed, steps));
+                }
+                if (steps.size() == taken)
+                    continue;
+                const auto notReference = [&](const std::vector<int> &ids) {
+                    std::vector<int> kept;
+                    std::ranges::copy_if(ids, std::back_inserter(kept),
+                                         [&](int id) { return std::ranges::find(references, id) == references.end(); });
+                    return kept;
+                };
+                layers = notReference(idsOf("SELECT id FROM objects"));
+                frames = idsOf("SELECT id FROM nodes WHERE traits = 1");
+                // The layers on the page shown, within frames too.
+                shown = layersOf(activePage()).size() - 1;
+                if (const QString apart = screenApartOnceSettled(background); !apart.isEmpty()) {
+                    program.saveScreen(QString("canvas-walk-%1seed-%2.png").arg(withFrames ? "frames-" : "").arg(seed));
+                    FAIL() << "seed " << seed << ", after step " << steps.size() << ":\n"
+                           << apart.toStdString() << "the walk:\n" << walkText(steps) << "the program printed:\n"
+                           << programWarnings();
+                }
+                EXPECT_TRUE(client.connect(port, 120));
+            }
+        }
+    }
+
     PageId second;
+    QString window;
     std::vector<int> references;
     struct
     {
-        int x = 0, y = 0, width = 0, height = 0, z = 0, visible = 0, fillColor = 0;
+        int x = 0, y = 0, width = 0, height = 0, z = 0, visible = 0, fillColor = 0, rotation = 0, scale = 0, opacity = 0,
+            clip = 0;
     } declarations;
 };
 
@@ -3601,176 +4014,22 @@ protected:
 // had stood, far down the page, on the canvas and in the render processes.
 TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOverTwoPages)
 {
-    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
-    ASSERT_FALSE(window.isEmpty());
-    // The canvas's own colour, beside the reference square.
-    const QPoint empty = program.origin() + QPoint(315, 560);
-    pointerAway();
-    // Sampled until the page is drawn.
-    QString apartAtFirst;
-    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-        apartAtFirst = screenApartFromTheFile(program.screen().pixel(empty));
-        return apartAtFirst.isEmpty();
-    })) << apartAtFirst.toStdString();
-    const QRgb background = program.screen().pixel(empty);
-    const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
-    const int pages[] = {int(page.internalId()), int(second.internalId())};
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
-        std::mt19937 random(seed);
-        const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-        std::vector<int> layers;
-        std::vector<int> shown;
-        std::vector<std::string> steps;
-        const auto anyOf = [&](const std::vector<int> &ids) { return ids[std::size_t(pick(0, int(ids.size()) - 1))]; };
-        const auto anyLayer = [&] { return anyOf(layers); };
-        const auto anyPage = [&] { return pages[pick(0, 1)]; };
-        const auto colour = [&] { return std::format("\"#{:06x}\"", unsigned(random()) & 0xffffff); };
-        const auto value = [&](std::string_view name) -> std::string {
-            if (name == "width" || name == "height")
-                return std::to_string(pick(20, 200));
-            if (name == "z")
-                return std::to_string(pick(-2, 2));
-            return std::to_string(pick(-250, 200));
-        };
-        static constexpr std::array numbers{"x", "y", "width", "height", "z"};
-        const auto create = [&] {
-            return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"L","parentId":{},)"
-                               R"("properties":{{"x":{},"y":{},"width":{},"height":{},"radius":0,"strokeWidth":0,)"
-                               R"("fillColor":{}}}}})",
-                               Rectangle, anyPage(), value("x"), value("y"), value("width"), value("height"), colour());
-        };
-        const auto oneChange = [&]() -> std::string {
-            const char *name = numbers[std::size_t(pick(0, int(numbers.size()) - 1))];
-            switch (layers.size() < 3 ? 0 : pick(0, 11)) {
-            case 0:
-            case 1:
-            case 11:
-                return create();
-            case 2:
-            case 3:
-                return setChange(anyLayer(), name, value(name));
-            case 4:
-                return setChange(anyLayer(), "fillColor", colour());
-            case 5:
-                return setChange(anyLayer(), "visible", pick(0, 2) ? "true" : "false");
-            case 6: {
-                // Bound to a layer of either page.
-                const int which = pick(0, 2);
-                return bindChange(anyLayer(), which == 0 ? "fillColor" : which == 1 ? "x" : "y", anyLayer(),
-                                  which == 0 ? "fillColor" : pick(0, 1) ? "x" : "y");
-            }
-            case 7:
-                return nodeChange("move_node_before", "nodeId", anyLayer(),
-                                  std::format(R"(,"beforeSibling":{})", anyLayer()));
-            case 8:
-                return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", anyPage()));
-            default:
-                return nodeChange("remove_node", "nodeId", anyLayer());
-            }
-        };
-        for (int index = 0; index < 80; ++index) {
-            const bool mayPaste = shown.size() >= 2 && shown.size() <= 40;
-            std::string change;
-            if (pick(0, 9) == 0)
-                change = "page";
-            else if (!shown.empty() && pick(0, 9) == 0)
-                change = "drag";
-            else if (mayPaste && pick(0, 14) == 0)
-                change = "paste";
-            else
-                change = nextWalkStep(pick, steps, layers.size() >= 3, oneChange);
-            const std::size_t taken = steps.size();
-            if (change == "page") {
-                // The other page, by its row; then the canvas takes the
-                // keyboard back by a click on an empty place of it.
-                const int to = activePage() == pages[0] ? 1 : 0;
-                steps.push_back(std::format("page {}", pages[to]));
-                program.click(pageRow(to));
-                ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                                   [&] { return activePage() == pages[to]; }))
-                    << "seed " << seed << ": the page never changed\nthe walk:\n" << walkText(steps);
-                program.click(empty);
-                pointerAway();
-            } else if (change == "drag") {
-                // The designer's drag from the middle of a layer shown, of
-                // the one on top there, when neither its x nor its y is bound
-                // and no other layer's edge nor the selection's handles are
-                // near; far enough in both directions that snapping leaves it
-                // moved.
-                const std::optional<View> view = viewOn(program.screen());
-                ASSERT_TRUE(view);
-                const std::vector<Layer> onPage = layersOf(activePage());
-                // The selection's handles, which resize and rotate, lie on
-                // its edges and beyond its corners.
-                const QRectF selected = selectionBounds(onPage, activePage());
-                std::vector<QPoint> middles;
-                for (const Layer &layer : onPage) {
-                    const QPointF middle = layer.bounds.center();
-                    const Layer *top = nullptr;
-                    bool nearAnEdge = false;
-                    for (const Layer &other : onPage) {
-                        if (!other.visible)
-                            continue;
-                        if (other.bounds.contains(middle))
-                            top = &other;
-                        nearAnEdge |= other.bounds.adjusted(-8, -8, 8, 8).contains(middle)
-                                      && !other.bounds.adjusted(8, 8, -8, -8).contains(middle);
-                    }
-                    const QPoint at = (view->origin + middle * view->scale).toPoint();
-                    nearAnEdge |= !selected.isEmpty() && selected.adjusted(-40, -40, 40, 40).contains(middle)
-                                  && !selected.adjusted(20, 20, -20, -20).contains(middle);
-                    if (top == &layer && !nearAnEdge && !layer.placeBound && layer.bounds.width() >= 60
-                        && layer.bounds.height() >= 60
-                        && std::ranges::find(references, layer.id) == references.end()
-                        && canvasArea().adjusted(60, 60, -60, -60).contains(at))
-                        middles.push_back(at);
-                }
-                if (middles.empty())
-                    continue;
-                const QPoint from = middles[std::size_t(pick(0, int(middles.size()) - 1))];
-                const auto far = [&] { return (pick(0, 1) ? 1 : -1) * pick(20, 50); };
-                const int across = far();
-                const QPoint by(across, far());
-                steps.push_back(std::format("drag from {}, {} by {}, {}", from.x(), from.y(), by.x(), by.y()));
-                const QString before = DesignerCoreTest::historyMark(file);
-                // The canvas takes at most one move every 30 ms and the
-                // first only starts the drag: the pointer goes in steps.
-                const auto to = [](QPoint at) { return QStringList{QString::number(at.x()), QString::number(at.y())}; };
-                QStringList gesture = QStringList{"mousemove"} + to(from) + QStringList{"mousedown", "1"};
-                for (int part = 1; part <= 6; ++part)
-                    gesture += QStringList{"sleep", "0.05", "mousemove"} + to(from + by * part / 6);
-                gesture += QStringList{"sleep", "0.1", "mouseup", "1", "mousemove"} + to(away());
-                program.xdotool(gesture);
-                // On a busy machine the moves may come together and the
-                // drag move nothing; what the screen shows is compared
-                // with the file either way.
-                if (!TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout / 3),
-                                            [&] { return DesignerCoreTest::historyMark(file) != before; }))
-                    steps.back() += " (nothing moved)";
-            } else {
-                ASSERT_NO_FATAL_FAILURE(takeWalkStep(change, window, firstCursor, seed, steps));
-            }
-            if (steps.size() == taken)
-                continue;
-            const auto notReference = [&](const std::vector<int> &ids) {
-                std::vector<int> kept;
-                std::ranges::copy_if(ids, std::back_inserter(kept),
-                                     [&](int id) { return std::ranges::find(references, id) == references.end(); });
-                return kept;
-            };
-            layers = notReference(idsOf("SELECT id FROM objects"));
-            shown = notReference(idsOf(QString("SELECT id FROM nodes WHERE parent_node_id = %1 AND id IN "
-                                               "(SELECT id FROM objects)")
-                                           .arg(activePage())));
-            if (const QString apart = screenApartOnceSettled(background); !apart.isEmpty()) {
-                program.saveScreen(QString("canvas-walk-seed-%1.png").arg(seed));
-                FAIL() << "seed " << seed << ", after step " << steps.size() << ":\n"
-                       << apart.toStdString() << "the walk:\n" << walkText(steps) << "the program printed:\n"
-                       << programWarnings();
-            }
-            EXPECT_TRUE(client.connect(port, 120));
-        }
-    }
+    walkOverTwoPages(walkSeeds({1, 2, 3, 4, 5}), false);
+}
+
+// The same over frames: layers made within frames and moved into them,
+// frames within frames, their clipping, and turns, scales and opacity of
+// layers and frames.
+TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOverFramesOnTwoPages)
+{
+    walkOverTwoPages(walkSeeds({1, 2, 3, 4, 5}), true);
+}
+
+// A seed of that walk alone, in a program of its own: a layer's report moved
+// the selection's size label, and Qt left its old picture on the screen.
+TEST_F(TwoPagesDoor, TheSizeLabelLeavesNothingWhereItStoodInAWalkOverFrames)
+{
+    walkOverTwoPages({39}, true);
 }
 
 } // namespace
@@ -3784,10 +4043,8 @@ namespace {
 // screen until something else was drawn over it.
 TEST_F(TwoPagesDoor, ALayerARedoMovesThroughItsBindingLeavesNoPictureWhereItStood)
 {
-    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    const QRgb background = shownCanvas();
     ASSERT_FALSE(window.isEmpty());
-    pointerAway();
-    const QRgb background = program.screen().pixel(program.origin() + QPoint(315, 560));
     const int shown = int(second.internalId());
     const auto square = [&](QRect at, std::string_view colour, int on) {
         return rectangle("S",
@@ -3832,6 +4089,54 @@ TEST_F(TwoPagesDoor, ALayerARedoMovesThroughItsBindingLeavesNoPictureWhereItStoo
         if (!agrees(step))
             program.saveScreen(QString("canvas-moved-by-binding-%1.png").arg(step));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A layer an agent moves into a frame is drawn where the frame puts it, and
+// the selection's outline of it goes there too.
+TEST_F(TwoPagesDoor, ALayerMovedIntoAFrameShowsWhereTheFramePutsIt)
+{
+    const QRgb background = shownCanvas();
+    ASSERT_FALSE(window.isEmpty());
+    for (const bool clips : {true, false}) {
+        // The second beside the first.
+        const int right = clips ? 0 : 230;
+        const int frame = nextObjectId();
+        const int layer = frame + 1;
+        ASSERT_FALSE(
+            apply(std::format(R"({{"op":"create_object","typeName":"{}","displayName":"F","parentId":{},"kind":"frame",)"
+                              R"("properties":{{"x":{},"y":-32,"width":98,"height":191,"radius":0,"strokeWidth":0,)"
+                              R"("fillColor":"#b6ae16","clip":{}}}}},)",
+                              Rectangle, page.internalId(), right - 61, clips)
+                  + rectangle("L",
+                              std::format(R"({{"x":{},"y":40,"width":80,"height":62,"radius":0,"strokeWidth":0,)"
+                                          R"("fillColor":"#62a82c"}})",
+                                          right - 178),
+                              page.internalId()))
+                .isError);
+        QString apart = screenApartOnceSettled(background);
+        ASSERT_TRUE(apart.isEmpty()) << apart.toStdString();
+        if (!clips) {
+            const std::optional<View> view = viewOn(program.screen());
+            ASSERT_TRUE(view);
+            program.click((view->origin + QPointF(right - 138, 71) * view->scale).toPoint());
+            ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                return !selectedOf(layersOf(activePage()), activePage()).empty();
+            }));
+            pointerAway();
+        }
+        ASSERT_FALSE(apply(nodeChange("reparent_node", "nodeId", layer, std::format(R"(,"newParentId":{})", frame)))
+                         .isError);
+        apart = screenApartOnceSettled(background);
+        EXPECT_TRUE(apart.isEmpty()) << (clips ? "clipped" : "not clipped") << ":\n" << apart.toStdString();
+    }
+    // The frame moved, with its layer out past its right edge.
+    ASSERT_FALSE(apply(setChange(nextObjectId() - 2, "x", "80")).isError);
+    const QString apart = screenApartOnceSettled(background);
+    EXPECT_TRUE(apart.isEmpty()) << "the frame moved:\n" << apart.toStdString();
 }
 
 } // namespace
