@@ -3780,8 +3780,9 @@ protected:
 
     // The walk over two pages, after each step comparing what the canvas
     // shows with the file; with frames, also frames, their layers, clipping,
-    // turns, scales and opacity.
-    void walkOverTwoPages(const std::vector<unsigned> &seeds, bool withFrames)
+    // turns, scales and opacity; with reopens, now and then the designer's
+    // Back to Projects and the project opened again from its card.
+    void walkOverTwoPages(const std::vector<unsigned> &seeds, bool withFrames, bool withReopens = false)
     {
         shownCanvas();
         ASSERT_FALSE(window.isEmpty());
@@ -3893,7 +3894,9 @@ protected:
             for (int index = 0; index < 80; ++index) {
                 const bool mayPaste = shown >= 2 && shown <= 40;
                 std::string change;
-                if (pick(0, 9) == 0)
+                if (withReopens && pick(0, 24) == 0)
+                    change = "reopen";
+                else if (pick(0, 9) == 0)
                     change = "page";
                 else if (shown > 0 && pick(0, 9) == 0)
                     change = "drag";
@@ -3902,7 +3905,22 @@ protected:
                 else
                     change = nextWalkStep(pick, steps, layers.size() >= 3, oneChange);
                 const std::size_t taken = steps.size();
-                if (change == "page") {
+                if (change == "reopen") {
+                    // The page then shows what the cache kept of it, until
+                    // the render processes have drawn it again.
+                    steps.push_back("reopen");
+                    program.clickInWindow(TestSupport::WholeProgram::HomeButton);
+                    ASSERT_TRUE(program.waitWelcome(QDeadlineTimer(McpProgramTest::Timeout)))
+                        << "seed " << seed << ": the welcome page never showed\nthe walk:\n" << walkText(steps);
+                    const QPoint card = program.origin() + QPoint(478, 210);
+                    program.xdotool({"mousemove", "--sync", QString::number(card.x()), QString::number(card.y()),
+                                     "click", "--repeat", "2", "1"});
+                    ASSERT_TRUE(program.waitDesign(QDeadlineTimer(McpProgramTest::Timeout)))
+                        << "seed " << seed << ": the project never opened again\nthe walk:\n" << walkText(steps);
+                    // The canvas takes the keyboard, as after a page change.
+                    program.click(empty);
+                    pointerAway();
+                } else if (change == "page") {
                     // The other page, by its row; then the canvas takes the
                     // keyboard back by a click on an empty place of it.
                     const int to = activePage() == pages[0] ? 1 : 0;
@@ -4019,10 +4037,11 @@ TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOve
 
 // The same over frames: layers made within frames and moved into them,
 // frames within frames, their clipping, and turns, scales and opacity of
-// layers and frames.
+// layers and frames; and now and then the project closed and opened again,
+// its page shown from the cache until it is drawn again.
 TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOverFramesOnTwoPages)
 {
-    walkOverTwoPages(walkSeeds({1, 2, 3, 4, 5}), true);
+    walkOverTwoPages(walkSeeds({1, 2, 3, 4, 5}), true, true);
 }
 
 // A seed of that walk alone, in a program of its own: a layer's report moved
