@@ -1514,9 +1514,10 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
     // order kept, which came first depended on where the call ended between
     // two turns of the event loop: so the value typed again comes three
     // times. The quit starts the program again, and the undo comes once, at
-    // the end: each attempt adds the call's layers, and on a page that large
-    // a call, whose turns paint the page, gives the event loop too few of
-    // them for the focus to go while it runs.
+    // the start: each attempt adds the call's layers, and on a page that
+    // large a call, whose turns paint the page, gives the event loop too few
+    // of them for the focus to go while it runs (at the end, on a loaded
+    // machine, the undo came after the call in each of its attempts).
     const struct
     {
         const char *input;
@@ -1525,18 +1526,6 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
         std::function<bool(const std::string &steps)> done;
         std::function<bool(const QString &before)> expected;
     } cases[] = {
-        // The program ends with the value in the file.
-        {"a quit", 1, [&] { program.key({"ctrl+q"}); }, [&](const std::string &) { return program.ended(0); },
-         [&](const QString &) { return storedX() == storedNumber(typed); }},
-        {"the value typed again", 3,
-         [&] {
-             program.click(xField);
-             program.key({"ctrl+a"});
-             program.type("150");
-             program.key({"Return"});
-         },
-         [&](const std::string &steps) { return steps.ends_with(callStep + "|Set property|Set property"); },
-         [&](const QString &) { return storedX() == storedNumber(150); }},
         // The undo, pressed in the layers panel, takes back the write; the
         // call's layers stay.
         {"an undo", 1, [&] {
@@ -1549,6 +1538,18 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
              return held() < calls * LongCallLayers || (steps.ends_with(callStep + "|Set property") && undone);
          },
          [&](const QString &before) { return held() == calls * LongCallLayers && storedX() == before; }},
+        // The program ends with the value in the file.
+        {"a quit", 1, [&] { program.key({"ctrl+q"}); }, [&](const std::string &) { return program.ended(0); },
+         [&](const QString &) { return storedX() == storedNumber(typed); }},
+        {"the value typed again", 3,
+         [&] {
+             program.click(xField);
+             program.key({"ctrl+a"});
+             program.type("150");
+             program.key({"Return"});
+         },
+         [&](const std::string &steps) { return steps.ends_with(callStep + "|Set property|Set property"); },
+         [&](const QString &) { return storedX() == storedNumber(150); }},
     };
     for (const auto &entry : cases) {
         int times = 0;
