@@ -223,7 +223,7 @@ QVariant LayerItem::itemChange(GraphicsItemChange change, const QVariant &value)
     // repainted where they stood: Qt left their pictures there after a layer
     // was moved into a frame. Restacking takes an item off its parent and
     // back, which moves nothing.
-    if (change == ItemParentChange && scene() && !m_bounds.isEmpty()) {
+    if (change == ItemParentChange && !m_bounds.isEmpty()) {
         const auto placeOf = [](const QGraphicsItem *parent) {
             return parent ? parent->sceneTransform() : QTransform();
         };

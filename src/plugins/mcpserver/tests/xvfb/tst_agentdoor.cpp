@@ -3365,8 +3365,6 @@ protected:
     struct Layer
     {
         int id = 0;
-        // The top layer it is drawn in: itself for a top layer.
-        int top = 0;
         // The layers it is drawn in, the top one first.
         std::vector<int> parents;
         double order = 0;
@@ -3397,6 +3395,8 @@ protected:
         bool drawn = true;
         bool opaque = true;
 
+        // The top layer it is drawn in: itself for a top layer.
+        int top() const { return parents.empty() ? id : parents.front(); }
         QRectF own() const { return QRectF(QPointF(), bounds.size()); }
         QRectF onPage() const { return toPage.mapRect(own()); }
         bool plain() const { return rotation == 0 && scale == 1; }
@@ -3480,7 +3480,6 @@ protected:
             own.translate(-middle.x(), -middle.y());
             layer.toPage = parent ? own * parent->toPage : own;
             layer.pageScale = (parent ? parent->pageScale : 1) * std::abs(layer.scale);
-            layer.top = parent ? parent->top : id;
             if (parent) {
                 layer.parents = parent->parents;
                 layer.parents.push_back(parent->id);
@@ -3565,18 +3564,17 @@ protected:
                     scale};
     }
 
-    // Whether a point of the page lies within a few pixels of the screen of
-    // an edge of the layer or of a parent that clips it, where antialiasing
-    // and outlines leave the colour open; and whether the layer shows there.
-    static bool nearAnEdge(QPointF inPage, const QRectF &rectangle, const QTransform &fromPage, double pixels)
+    // Whether a point of the page lies within `margin` of the page of an
+    // edge of the layer or of a parent that clips it, where antialiasing and
+    // outlines leave the colour open; and whether the layer shows there.
+    static bool nearAnEdge(QPointF inPage, const QRectF &rectangle, const QTransform &fromPage, double margin)
     {
         const QPointF at = fromPage.map(inPage);
-        return rectangle.adjusted(-pixels, -pixels, pixels, pixels).contains(at)
-               && !rectangle.adjusted(pixels, pixels, -pixels, -pixels).contains(at);
+        return rectangle.adjusted(-margin, -margin, margin, margin).contains(at)
+               && !rectangle.adjusted(margin, margin, -margin, -margin).contains(at);
     }
-    static bool nearAnEdge(QPointF inPage, const Layer &layer, double viewScale)
+    static bool nearAnEdge(QPointF inPage, const Layer &layer, double margin)
     {
-        const double margin = 7 / viewScale;
         if (nearAnEdge(inPage, layer.own(), layer.toPage.inverted(), margin / layer.pageScale))
             return true;
         return std::ranges::any_of(layer.clips, [&](const Layer::Clip &clip) {
@@ -3669,7 +3667,7 @@ protected:
                 bool opaque = true;
                 bool ambiguous = false;
                 for (const Layer &layer : layers) {
-                    if (nearAnEdge(inScene, layer, scale)) {
+                    if (nearAnEdge(inScene, layer, 7 / scale)) {
                         ambiguous = true;
                         break;
                     }
@@ -3715,7 +3713,7 @@ protected:
             for (const Layer &layer : layers) {
                 text += QString("%1 in %2 at %3, %4 size %5 x %6 z %7%8%9%10%11%12 %13\n")
                             .arg(layer.id)
-                            .arg(layer.top)
+                            .arg(layer.top())
                             .arg(layer.bounds.x())
                             .arg(layer.bounds.y())
                             .arg(layer.bounds.width())
@@ -3946,7 +3944,7 @@ protected:
                     const QRectF selected = selectionBounds(onPage, activePage());
                     std::vector<QPoint> middles;
                     for (const Layer &layer : onPage) {
-                        if (layer.top != layer.id || !layer.plain() || !layer.drawn)
+                        if (layer.top() != layer.id || !layer.plain() || !layer.drawn)
                             continue;
                         const QPointF middle = layer.bounds.center();
                         // The one on top there, drawn or not.
@@ -3955,7 +3953,7 @@ protected:
                         for (const Layer &other : onPage) {
                             if (other.onPage().contains(middle))
                                 top = &other;
-                            nearOne |= other.drawn && nearAnEdge(middle, other, 7.0 / 8);
+                            nearOne |= other.drawn && nearAnEdge(middle, other, 8);
                         }
                         const QPoint at = (view->origin + middle * view->scale).toPoint();
                         nearOne |= !selected.isEmpty() && selected.adjusted(-40, -40, 40, 40).contains(middle)
@@ -4000,7 +3998,7 @@ protected:
                     return kept;
                 };
                 layers = notReference(idsOf("SELECT id FROM objects"));
-                frames = idsOf("SELECT id FROM nodes WHERE traits = 1");
+                frames = idsOf(QString("SELECT id FROM nodes WHERE traits = %1").arg(int(NodeKind::Frame)));
                 // The layers on the page shown, within frames too.
                 shown = layersOf(activePage()).size() - 1;
                 if (const QString apart = screenApartOnceSettled(background); !apart.isEmpty()) {
