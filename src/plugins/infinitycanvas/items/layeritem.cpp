@@ -203,10 +203,13 @@ void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometr
     if (geometry.boundingRect != m_geometry.boundingRect)
         prepareGeometryChange();
     const QTransform placed = geometry.parentTransform * geometry.transformToParentInstance;
-    // Moved, the layer's old place is repainted too: Qt left it showing
-    // there after a redo moved it back. A layer not placed yet has none.
-    if (!m_bounds.isEmpty() && placed != transform())
-        repaintWhereShown(*this, m_bounds | m_imageBounds.value_or(m_bounds));
+    // Moved or resized, the layer's old place is repainted too, and moved,
+    // so are those of its own layers: Qt left them showing there after a redo
+    // moved it back, and after a frame grew about its middle with a layer off
+    // its edge. A layer not placed yet has none.
+    const bool moved = placed != transform();
+    if (!m_bounds.isEmpty() && (moved || geometry.boundingRect != m_geometry.boundingRect))
+        repaintWhereShown(*this, m_bounds | m_imageBounds.value_or(m_bounds) | (moved ? childrenBoundingRect() : QRectF()));
     m_geometry = geometry;
     m_bounds = geometry.boundingRect;
     QGraphicsItem::setTransform(placed);

@@ -319,11 +319,29 @@ protected:
         // The designer's Select All, Copy and Paste, by the keyboard.
         if (change == "paste") {
             steps.push_back(change);
+            // A plain layer holding layers, as another program may write
+            // it, is refused at the paste, which then makes nothing and
+            // says so.
+            std::string printed = programWarnings();
+            const std::size_t from = printed.size();
             ASSERT_TRUE(program.keyTo(window, {"ctrl+a", "ctrl+c", "ctrl+v"}));
-            ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                               [&] { return DesignerCoreTest::historyMark(file) != before; }))
-                << "seed " << seed << ": the paste never landed\nthe walk:\n" << walkText(steps)
-                << "the program printed:\n" << programWarnings();
+            ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                printed += programWarnings();
+                return DesignerCoreTest::historyMark(file) != before
+                       || printed.find("Failed to paste objects", from) != std::string::npos;
+            })) << "seed " << seed << ": the paste never landed\nthe walk:\n" << walkText(steps)
+                << "the program printed:\n" << printed;
+            if (DesignerCoreTest::historyMark(file) == before) {
+                steps.back() += " (refused)";
+                EXPECT_NE(TestSupport::sqliteQuery(file, QString("SELECT count(*) FROM nodes layer JOIN nodes holder ON "
+                                                                 "layer.parent_node_id = holder.id WHERE "
+                                                                 "layer.parent_property_id IS NULL AND holder.traits = %1")
+                                                             .arg(int(NodeKind::Object)))
+                              .trimmed(),
+                          "0")
+                    << "seed " << seed << ": the paste was refused\nthe walk:\n" << walkText(steps)
+                    << "the program printed:\n" << printed;
+            }
             return;
         }
         if (change != "undo" && change != "redo") {
@@ -3447,16 +3465,18 @@ protected:
         }
         for (auto &[id, layer] : layers) {
             const std::map<int, QString> &of = values[id];
-            const auto number = [&](int declaration, double otherwise) {
+            // A number past its range, as another program may write it,
+            // shows as the nearest one in it.
+            const auto number = [&](int declaration, double otherwise, double low = -65535, double high = 65535) {
                 const auto found = of.find(declaration);
-                return found == of.end() ? otherwise : found->second.toDouble();
+                return found == of.end() ? otherwise : std::clamp(found->second.toDouble(), low, high);
             };
-            layer.bounds = QRectF(number(declarations.x, 0), number(declarations.y, 0), number(declarations.width, 0),
-                                  number(declarations.height, 0));
+            layer.bounds = QRectF(number(declarations.x, 0), number(declarations.y, 0),
+                                  number(declarations.width, 0, 0), number(declarations.height, 0, 0));
             layer.z = number(declarations.z, 0);
             layer.rotation = number(declarations.rotation, 0);
-            layer.scale = number(declarations.scale, 1);
-            layer.opacity = number(declarations.opacity, 1);
+            layer.scale = number(declarations.scale, 1, -16777216, 16777216);
+            layer.opacity = number(declarations.opacity, 1, 0, 1);
             layer.clip = number(declarations.clip, 0) != 0;
             layer.placeBound = bound.contains(id);
             layer.visible = number(declarations.visible, 1) != 0;
@@ -3466,6 +3486,11 @@ protected:
                     layer.colour = colour->rgb();
             }
         }
+        // By z, then by order, then, for siblings of one order, as the file
+        // lists them.
+        const auto drawnBefore = [&](int a, int b) {
+            return std::tuple(layers[a].z, layers[a].order, a) < std::tuple(layers[b].z, layers[b].order, b);
+        };
         // Each layer's own layers over it, by z and then by order; placed,
         // turned and scaled about its middle as Qt does.
         std::vector<Layer> drawn;
@@ -3487,12 +3512,10 @@ protected:
             layer.clips = parent ? parent->clips : std::vector<Layer::Clip>{};
             if (parent && parent->clip)
                 layer.clips.push_back({parent->toPage.inverted(), parent->own(), parent->pageScale});
-            layer.drawn = (!parent || parent->drawn) && layer.visible && layer.opacity > 0;
+            layer.drawn = (!parent || parent->drawn) && layer.visible && layer.opacity > 0 && layer.scale != 0;
             layer.opaque = (!parent || parent->opaque) && layer.opacity >= 1;
             std::vector<int> within = children[id];
-            std::ranges::stable_sort(within, [&](int a, int b) {
-                return layers[a].z != layers[b].z ? layers[a].z < layers[b].z : layers[a].order < layers[b].order;
-            });
+            std::ranges::sort(within, drawnBefore);
             // Those of a negative z go beneath it, as Qt Quick draws them.
             const auto above = std::ranges::find_if(within, [&](int child) { return layers[child].z >= 0; });
             for (auto child = within.begin(); child != above; ++child)
@@ -3502,9 +3525,7 @@ protected:
                 draw(*child, &layer);
         };
         std::vector<int> tops = children[0];
-        std::ranges::stable_sort(tops, [&](int a, int b) {
-            return layers[a].z != layers[b].z ? layers[a].z < layers[b].z : layers[a].order < layers[b].order;
-        });
+        std::ranges::sort(tops, drawnBefore);
         for (const int top : tops)
             draw(top, nullptr);
         return drawn;
@@ -3532,6 +3553,28 @@ protected:
         for (const Layer &layer : selectedOf(layers, onPage))
             bounds |= layer.onPage();
         return bounds;
+    }
+    // Qt's union leaves out a box of no size (a layer scaled to nothing, or
+    // of no width and height), which the selection's frames may take in or
+    // not: the bounds both ways.
+    static std::vector<QRectF> boundsBothWays(const std::vector<QRectF> &boxes)
+    {
+        QRectF united;
+        std::optional<QRectF> spanned;
+        for (const QRectF &box : boxes) {
+            // Within rounding of no size, as a layer scaled to nothing
+            // in a turned one comes out.
+            if (box.width() > 1e-6 || box.height() > 1e-6)
+                united |= box;
+            spanned = spanned ? QRectF(QPointF(std::min(spanned->left(), box.left()), std::min(spanned->top(), box.top())),
+                                       QPointF(std::max(spanned->right(), box.right()),
+                                               std::max(spanned->bottom(), box.bottom())))
+                              : box;
+        }
+        std::vector<QRectF> both{united};
+        if (spanned && *spanned != united)
+            both.push_back(*spanned);
+        return both;
     }
 
     // Where the page's origin shows on the screen, and at what scale.
@@ -3570,8 +3613,9 @@ protected:
     static bool nearAnEdge(QPointF inPage, const QRectF &rectangle, const QTransform &fromPage, double margin)
     {
         const QPointF at = fromPage.map(inPage);
-        return rectangle.adjusted(-margin, -margin, margin, margin).contains(at)
-               && !rectangle.adjusted(margin, margin, -margin, -margin).contains(at);
+        // All of a layer thinner than two margins lies near its edges.
+        const QRectF inner = rectangle.adjusted(margin, margin, -margin, -margin);
+        return rectangle.adjusted(-margin, -margin, margin, margin).contains(at) && !(inner.isValid() && inner.contains(at));
     }
     static bool nearAnEdge(QPointF inPage, const Layer &layer, double margin)
     {
@@ -3605,42 +3649,48 @@ protected:
         const auto [origin, scale] = *view;
         const std::vector<Layer> layers = layersOf(onPage);
         const std::vector<Layer> selectedLayers = selectedOf(layers, onPage);
-        const QRectF selected = selectionBounds(layers, onPage);
+        std::vector<QRectF> selectedBoxes;
+        for (const Layer &layer : selectedLayers)
+            selectedBoxes.push_back(layer.onPage());
+        const std::vector<QRectF> selectedFrames = boundsBothWays(selectedBoxes);
         // The selection's size, written under it, and the handles at the
         // corners and the middles of the edges of each selected layer.
         // Frames get no size: it is written under the other layers.
-        QRectF sized;
+        std::vector<QRectF> sizedBoxes;
         for (const Layer &layer : selectedLayers) {
             if (!layer.frame)
-                sized |= layer.onPage();
+                sizedBoxes.push_back(layer.onPage());
         }
-        const QRectF shownSized(origin + sized.topLeft() * scale, sized.size() * scale);
-        const QRectF sizeLabel = sized.isEmpty() ? QRectF()
-                                                 : QRectF(shownSized.center().x() - 100, shownSized.bottom(), 200, 30);
+        std::vector<QRectF> sizeLabels;
+        for (const QRectF &sized : boundsBothWays(sizedBoxes)) {
+            const QRectF shownSized(origin + sized.topLeft() * scale, sized.size() * scale);
+            if (!sizedBoxes.empty())
+                sizeLabels.emplace_back(shownSized.center().x() - 100, shownSized.bottom(), 200, 30);
+        }
         std::vector<QPointF> handles;
-        // The handles of several layers frame those that can be moved, of
-        // a place not bound, without their parents among them.
-        QRectF movable;
+        // The handles and the outline of several layers frame those that
+        // can be moved, without their parents among them.
+        std::vector<QRectF> movable;
         std::set<int> selectedIds;
         for (const Layer &layer : selectedLayers)
             selectedIds.insert(layer.id);
         for (const Layer &layer : selectedLayers) {
-            if (!layer.placeBound
-                && std::ranges::none_of(layer.parents, [&](int parent) { return selectedIds.contains(parent); }))
-                movable |= layer.onPage();
+            if (std::ranges::none_of(layer.parents, [&](int parent) { return selectedIds.contains(parent); }))
+                movable.push_back(layer.onPage());
         }
-        for (const QRectF &frame : {selected, movable}) {
+        std::vector<QRectF> frames = selectedFrames;
+        std::ranges::copy(boundsBothWays(movable), std::back_inserter(frames));
+        for (const QRectF &frame : frames) {
             for (const QPointF corner :
                  {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight(),
                   (frame.topLeft() + frame.topRight()) / 2, (frame.topLeft() + frame.bottomLeft()) / 2,
                   (frame.bottomRight() + frame.topRight()) / 2, (frame.bottomRight() + frame.bottomLeft()) / 2})
                 handles.push_back(origin + corner * scale);
         }
-        // A frame's name, above its top left corner.
+        // A frame's name, above the top left corner of its box on the page.
         std::vector<QRectF> names;
         for (const Layer &layer : selectedLayers) {
-            const QPointF corner = origin + layer.toPage.map(QPointF()) * scale;
-            names.emplace_back(corner + QPointF(-6, -26), QSizeF(70, 26));
+            names.emplace_back(origin + layer.onPage().topLeft() * scale + QPointF(-6, -26), QSizeF(70, 26));
             const QRectF own = layer.own();
             for (const QPointF corner : {own.topLeft(), own.topRight(), own.bottomLeft(), own.bottomRight(),
                                          (own.topLeft() + own.topRight()) / 2, (own.topLeft() + own.bottomLeft()) / 2,
@@ -3655,8 +3705,12 @@ protected:
             for (int x = canvas.left(); x <= canvas.right(); x += 5) {
                 const QPointF at(x, y);
                 const QPointF inScene = (at - origin) / scale;
-                if (!selected.isEmpty()
-                    && (nearAnEdge(inScene, selected, QTransform(), 7 / scale) || sizeLabel.contains(at)
+                if (!selectedLayers.empty()
+                    && (std::ranges::any_of(frames,
+                                            [&](const QRectF &frame) {
+                                                return nearAnEdge(inScene, frame, QTransform(), 7 / scale);
+                                            })
+                        || std::ranges::any_of(sizeLabels, [&](const QRectF &label) { return label.contains(at); })
                         || std::ranges::any_of(names, [&](const QRectF &name) { return name.contains(at); })
                         || std::ranges::any_of(handles, [&](QPointF handle) {
                                return QLineF(handle, at).length() < 16;
@@ -3667,6 +3721,9 @@ protected:
                 bool opaque = true;
                 bool ambiguous = false;
                 for (const Layer &layer : layers) {
+                    // A layer scaled to nothing, or within one, shows nowhere.
+                    if (!layer.toPage.isInvertible())
+                        continue;
                     if (nearAnEdge(inScene, layer, 7 / scale)) {
                         ambiguous = true;
                         break;
@@ -3710,6 +3767,13 @@ protected:
                         .arg(origin.x())
                         .arg(origin.y())
                         .arg(selection.isEmpty() ? QString("none") : selection.join(", "));
+            for (const QRectF &frame : frames) {
+                text += QString("the selection's handles frame %1, %2 to %3, %4 on the page\n")
+                            .arg(frame.left())
+                            .arg(frame.top())
+                            .arg(frame.right())
+                            .arg(frame.bottom());
+            }
             for (const Layer &layer : layers) {
                 text += QString("%1 in %2 at %3, %4 size %5 x %6 z %7%8%9%10%11%12 %13\n")
                             .arg(layer.id)
@@ -3723,9 +3787,13 @@ protected:
                             .arg(layer.rotation ? QString(" turned %1").arg(layer.rotation) : QString())
                             .arg(layer.scale != 1 ? QString(" scaled %1").arg(layer.scale) : QString())
                             .arg(layer.opacity != 1 ? QString(" opacity %1").arg(layer.opacity) : QString())
-                            .arg(layer.clip ? " clips" : "")
+                            .arg(QString(layer.clip ? " clips" : "") + (layer.frame ? " frame" : ""))
                             .arg(layer.colour ? QColor(*layer.colour).name() : QString("of its type"));
             }
+            for (const QRectF &label : sizeLabels)
+                text += QString("the size may be written at %1, %2 in the window\n")
+                            .arg(label.x() - program.origin().x())
+                            .arg(label.y() - program.origin().y());
         }
         return text;
     }
@@ -3760,7 +3828,7 @@ protected:
 
     void SetUp() override
     {
-        AgentDoor::SetUp();
+        // Before the file is written: a rewrite of it names them.
         const std::uint32_t item = SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Item");
         declarations.x = int(SystemStorage::propertyDeclarationId(item, "x"));
         declarations.y = int(SystemStorage::propertyDeclarationId(item, "y"));
@@ -3775,6 +3843,7 @@ protected:
         declarations.fillColor = int(SystemStorage::propertyDeclarationId(
             SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"),
             "fillColor"));
+        AgentDoor::SetUp();
     }
 
     // The walk over two pages, after each step comparing what the canvas
@@ -4151,10 +4220,160 @@ TEST_F(TwoPagesDoor, ALayerMovedIntoAFrameShowsWhereTheFramePutsIt)
         apart = screenApartOnceSettled(background);
         EXPECT_TRUE(apart.isEmpty()) << (clips ? "clipped" : "not clipped") << ":\n" << apart.toStdString();
     }
-    // The frame moved, with its layer out past its right edge.
-    ASSERT_FALSE(apply(setChange(nextObjectId() - 2, "x", "80")).isError);
-    const QString apart = screenApartOnceSettled(background);
-    EXPECT_TRUE(apart.isEmpty()) << "the frame moved:\n" << apart.toStdString();
+    // The frame moved and turned, with its layer out past its right edge.
+    const int frame = nextObjectId() - 2;
+    for (const auto &[name, value] :
+         {std::pair{"x", "80"}, {"rotation", "30"}, {"rotation", "-45"}, {"x", "40"}, {"rotation", "90"}, {"rotation", "0"}}) {
+        const ToolAnswer set = apply(setChange(frame, name, value));
+        ASSERT_FALSE(set.isError) << set.error.toStdString();
+        const QString apart = screenApartOnceSettled(background);
+        EXPECT_TRUE(apart.isEmpty()) << "the frame's " << name << " set to " << value << ":\n" << apart.toStdString();
+    }
+    // A small frame turned or grown about its middle, its layer far off
+    // it, which then goes where no new place of either covers the old.
+    const int small = nextObjectId();
+    ASSERT_FALSE(
+        apply(std::format(R"({{"op":"create_object","typeName":"{}","displayName":"F","parentId":{},"kind":"frame",)"
+                          R"("properties":{{"x":-250,"y":-230,"width":60,"height":60,"radius":0,"strokeWidth":0,)"
+                          R"("fillColor":"#b6ae16","clip":false}}}})",
+                          Rectangle, page.internalId()))
+            .isError);
+    ASSERT_FALSE(apply(rectangle("L",
+                                 R"({"x":110,"y":100,"width":50,"height":50,"radius":0,"strokeWidth":0,)"
+                                 R"("fillColor":"#62a82c","clip":true})",
+                                 small))
+                     .isError);
+    for (const auto &[name, value] : {std::pair{"rotation", "90"}, {"height", "160"}, {"rotation", "0"}}) {
+        const ToolAnswer set = apply(setChange(small, name, value));
+        ASSERT_FALSE(set.isError) << set.error.toStdString();
+        const QString apart = screenApartOnceSettled(background);
+        EXPECT_TRUE(apart.isEmpty()) << "the small frame's " << name << " set to " << value << ":\n"
+                                     << apart.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two pages that another program rewrote with sqlite3 before the open:
+// layers held by layers that are no frames, siblings of one order, numbers
+// past the ranges the program keeps (shown as the nearest in them), scales
+// that mirror a layer or leave nothing of it, turns past a whole one,
+// clipping, and hidden and transparent layers.
+class ForeignPagesDoor : public TwoPagesDoor
+{
+protected:
+    static constexpr int ForeignLayers = 28;
+
+    // The file's layout follows the walk's first seed.
+    virtual unsigned layoutSeed() const { return walkSeeds({1}).front(); }
+
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        TwoPagesDoor::fillProject(model, storage);
+        std::mt19937 random(layoutSeed());
+        for (int index = 0; index < ForeignLayers; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+            request.placement = Placement::under(index % 4 == 3 ? second : page);
+            request.displayName = Utils::ShortString("Foreign");
+            const ObjectId made = model.createObjects(request);
+            // Each value the rewrite changes is a row of its own.
+            const std::pair<std::string_view, QVariant> values[] = {
+                {"x", 1},       {"y", 1},        {"width", 50},   {"height", 50},
+                {"radius", 0},  {"strokeWidth", 0},
+                {"fillColor", QColor(QRgb(random() & 0xffffff))}, {"z", 1},
+                {"rotation", 1}, {"scale", 0.9}, {"opacity", 0.9}, {"clip", true}, {"visible", false}};
+            for (const auto &[name, value] : values)
+                model.writeProperty(PropertyId{made, storage.propertyDeclarationId(storage.objectType(made), name)}, value);
+            foreign.emplace_back(made.internalId(), index % 4 == 3);
+        }
+    }
+
+    void changeFileBeforeStart() override
+    {
+        std::mt19937 random(layoutSeed());
+        const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const auto oneOf = [&](std::initializer_list<const char *> values) {
+            return std::data(values)[pick(0, int(values.size()) - 1)];
+        };
+        std::string sql;
+        std::vector<int> earlier[2];
+        for (const auto &[id, onSecond] : foreign) {
+            const std::vector<int> &before = earlier[onSecond];
+            const int parent = before.empty() || pick(0, 2) == 0
+                                   ? int((onSecond ? second : page).internalId())
+                                   : before[std::size_t(pick(0, int(before.size()) - 1))];
+            const bool top = parent == int(page.internalId()) || parent == int(second.internalId());
+            sql += std::format("UPDATE nodes SET parent_id = {} << 32, order_index = {}, traits = {} WHERE id = {};",
+                               parent, pick(0, 3), pick(0, 1) ? int(NodeKind::Frame) : int(NodeKind::Object), id);
+            const auto place = [&] {
+                if (!top && pick(0, 14) == 0)
+                    return std::string(oneOf({"-70000", "70000"}));
+                return std::to_string(top ? pick(-250, 200) : pick(-40, 150));
+            };
+            const auto side = [&] {
+                return pick(0, 9) == 0 ? std::string(oneOf({"-30", "0"})) : std::to_string(pick(20, 200));
+            };
+            const std::pair<int, std::string> values[] = {
+                {declarations.x, place()},
+                {declarations.y, place()},
+                {declarations.width, side()},
+                {declarations.height, side()},
+                {declarations.z, top ? std::to_string(pick(-3, 3)) : oneOf({"-1", "0", "1", "2", "-70000", "70000"})},
+                {declarations.rotation, oneOf({"0", "0", "0", "30", "-45", "90", "405", "-720"})},
+                {declarations.scale, oneOf({"1", "1", "1", "0.5", "1.5", "-1", "-0.5", "0"})},
+                {declarations.opacity, oneOf({"1", "1", "1", "0.5", "0", "1.7", "-0.3"})},
+                {declarations.clip, pick(0, 2) == 0 ? "1" : "0"},
+                {declarations.visible, pick(0, 7) == 0 ? "0" : "1"}};
+            for (const auto &[declaration, value] : values)
+                sql += std::format("UPDATE properties SET value = {} WHERE id = ({} << 32) | {};", value, id, declaration);
+            earlier[onSecond].push_back(id);
+        }
+        ASSERT_TRUE(sqliteWrite(file, QString::fromStdString(sql)));
+        // Every value the rewrite gives stands in the file.
+        ASSERT_EQ(TestSupport::sqliteQuery(file, QString("SELECT count(*) FROM properties WHERE node_id IN (SELECT id "
+                                                         "FROM nodes WHERE display_name = 'Foreign') AND "
+                                                         "property_declaration_id IN (%1, %2, %3, %4, %5, %6, %7, %8, "
+                                                         "%9, %10)")
+                                                     .arg(declarations.x)
+                                                     .arg(declarations.y)
+                                                     .arg(declarations.width)
+                                                     .arg(declarations.height)
+                                                     .arg(declarations.z)
+                                                     .arg(declarations.rotation)
+                                                     .arg(declarations.scale)
+                                                     .arg(declarations.opacity)
+                                                     .arg(declarations.clip)
+                                                     .arg(declarations.visible))
+                      .trimmed(),
+                  QString::number(ForeignLayers * 10));
+    }
+
+    // Each layer made, and whether it is on the second page.
+    std::vector<std::pair<int, bool>> foreign;
+};
+
+// What the canvas shows of such pages is what the file holds: at the open,
+// and after each step of the walk over frames on them, reopens included.
+TEST_F(ForeignPagesDoor, WhatTheCanvasShowsOfPagesAnotherProgramWroteIsWhatTheFileHolds)
+{
+    walkOverTwoPages(walkSeeds({1, 2}), true, true);
+}
+
+// A seed of that walk alone, on the file of its own seed: an undo grew a
+// turned frame back, which moved its translucent layer off its edge, and Qt
+// left the layer's old picture where it stood.
+class ForeignPagesOfSeedSixtyDoor : public ForeignPagesDoor
+{
+protected:
+    unsigned layoutSeed() const override { return walkSeeds({60}).front(); }
+};
+
+TEST_F(ForeignPagesOfSeedSixtyDoor, AFrameGrownAboutItsMiddleLeavesNothingOfItsLayersWhereTheyStood)
+{
+    walkOverTwoPages(walkSeeds({60}), true, true);
 }
 
 } // namespace
