@@ -550,7 +550,7 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
         moves.push_back({{moved.node,
                           moved.previousParent.value_or(parent),
                           parent,
-                          m_reader.firstChildAfter(parent, current.orderIndex)},
+                          m_reader.firstChildAfter(parent, current.orderIndex, moved.node)},
                          current.orderIndex});
     }
     // The layers the replay made were told of first, each placed before the
@@ -575,9 +575,13 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
         const NodeId parent = current.parentNode();
         if (!current.id.isValid() || isPropertyParent(current.parent) || !contains(movedTo, parent))
             continue;
-        made.push_back({{node, parent, parent, m_reader.firstChildAfter(parent, current.orderIndex)}, current.orderIndex});
+        made.push_back(
+            {{node, parent, parent, m_reader.firstChildAfter(parent, current.orderIndex, node)}, current.orderIndex});
     }
-    std::ranges::stable_sort(made, std::ranges::greater{}, &Move::orderIndex);
+    // From the top down: by order index, and among siblings of one index
+    // (a file from elsewhere's) by id.
+    const auto fromTheTop = [](const Move &move) { return std::pair(move.orderIndex, move.record.node.internalId()); };
+    std::ranges::stable_sort(made, std::ranges::greater{}, fromTheTop);
     std::unordered_set<std::int32_t> toldAgain;
     for (const Move &entry : made) {
         const NodeId next = entry.record.nextSibling;
@@ -586,7 +590,7 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
             moves.push_back(entry);
         }
     }
-    std::ranges::stable_sort(moves, std::ranges::greater{}, &Move::orderIndex);
+    std::ranges::stable_sort(moves, std::ranges::greater{}, fromTheTop);
 
     std::vector<NodeMove> records;
     records.reserve(moves.size());

@@ -24,9 +24,13 @@ NodePosition placeBefore(ProjectStorage::Data &data, NodeId sibling)
     // front of one node ends with a midpoint equal to a neighbour; give the
     // siblings room again once and place anew.
     for (bool renumbered = false;; renumbered = true) {
-        const auto slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
+        auto slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
         if (!slot)
             throw UnknownSibling(sibling);
+        if (!renumbered) {
+            separateTiedSiblings(data, slot->parentId, slot->orderIndex);
+            slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
+        }
 
         const double upper = slot->orderIndex;
         const std::optional<double> lower = previousOrderIndex(data, slot->parentId, upper);
@@ -37,6 +41,24 @@ NodePosition placeBefore(ProjectStorage::Data &data, NodeId sibling)
 
         makeRoomBelow(data, slot->parentId, upper, 1);
     }
+}
+
+// The order index the statement reads among the children of the packed
+// parent, next to the given one; none where it reads NULL.
+template<typename Statement>
+std::optional<double> readOrderIndex(Statement &statement, std::uint64_t parentId, double orderIndex)
+{
+    std::optional<double> read;
+    statement.readCallback(
+        [&](Sqlite::ValueView value) {
+            if (value.type() == Sqlite::ValueType::Float)
+                read = value.toFloat();
+            else if (value.type() == Sqlite::ValueType::Integer)
+                read = static_cast<double>(value.toInteger());
+        },
+        parentValue(parentId),
+        orderIndex);
+    return read;
 }
 
 int kindChangeRank(NodeKind kind) noexcept
@@ -69,17 +91,28 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) noexc
 
 std::optional<double> previousOrderIndex(ProjectStorage::Data &data, std::uint64_t parentId, double orderIndex)
 {
-    std::optional<double> previous;
-    data.selectPreviousOrderIndexStatement.readCallback(
-        [&](Sqlite::ValueView value) {
-            if (value.type() == Sqlite::ValueType::Float)
-                previous = value.toFloat();
-            else if (value.type() == Sqlite::ValueType::Integer)
-                previous = static_cast<double>(value.toInteger());
-        },
-        parentValue(parentId),
-        orderIndex);
-    return previous;
+    return readOrderIndex(data.selectPreviousOrderIndexStatement, parentId, orderIndex);
+}
+
+void separateTiedSiblings(ProjectStorage::Data &data, std::uint64_t parentId, double orderIndex)
+{
+    const auto tied = data.countChildrenAtOrderIndexStatement.value<long long>(parentValue(parentId), orderIndex);
+    if (tied < 2)
+        return;
+    const double upper = readOrderIndex(data.selectNextOrderIndexStatement, parentId, orderIndex)
+                             .value_or(orderIndex + 1.0);
+    const double lower = previousOrderIndex(data, parentId, orderIndex).value_or(orderIndex - 1.0);
+    // Spread over the gap around them; where it is too narrow for them all,
+    // the siblings below them move down instead, their order kept.
+    const double step = (upper - lower) / static_cast<double>(tied + 1);
+    const bool fits = upper - step < upper && lower < upper - static_cast<double>(tied) * step
+                      && step >= std::max(std::abs(upper), 1.0) * 0x1p-40;
+    data.spreadChildrenBelowStatement.readCallback([](NodeId) {},
+                                                   parentValue(parentId),
+                                                   fits ? lower : -std::numeric_limits<double>::infinity(),
+                                                   upper,
+                                                   fits ? step : 1.0,
+                                                   0.0);
 }
 
 double orderIndexMidpoint(double lower, double upper) noexcept

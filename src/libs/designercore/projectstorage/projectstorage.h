@@ -24,8 +24,10 @@ public:
     virtual TypeId objectType(ObjectId object) const = 0;
     virtual NodeRecord fetchNode(NodeId node) const = 0;
     virtual NodeIds childNodes(NodeId node) const = 0;
-    // The first hierarchy child of the parent whose order index is greater.
-    virtual NodeId firstChildAfter(NodeId parent, double orderIndex) const = 0;
+    // The hierarchy child of the parent that follows the node standing at the
+    // order index: the first of a greater index, or of the same index (as a
+    // file from elsewhere may give siblings) and a greater id.
+    virtual NodeId firstChildAfter(NodeId parent, double orderIndex, NodeId node) const = 0;
     virtual PropertyIds propertyIdsOfNode(NodeId node) const = 0;
     virtual PropertyValue fetchPropertyValue(PropertyId property) const = 0;
     virtual std::optional<AnnotationValue> fetchAnnotation(AnnotationScope scope, AnnotationKey key) const = 0;

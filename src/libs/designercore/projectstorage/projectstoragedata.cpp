@@ -319,9 +319,9 @@ bool ProjectStorage::Data::isStranded(NodeId node) const
     return !selectNodeStatement.optionalValue<NodeRecord>(parent) || selectIsOwnAncestorStatement.value<bool>(node);
 }
 
-NodeId ProjectStorage::Data::firstChildAfter(NodeId parent, double orderIndex) const
+NodeId ProjectStorage::Data::firstChildAfter(NodeId parent, double orderIndex, NodeId node) const
 {
-    return selectNextSiblingIdStatement.value<NodeId>(parent, orderIndex);
+    return selectNextSiblingIdStatement.value<NodeId>(parent, orderIndex, node);
 }
 
 PropertyIds ProjectStorage::Data::propertyIdsOfNode(NodeId node) const

@@ -63,7 +63,7 @@ public:
     TypeId objectType(ObjectId object) const override;
     NodeRecord fetchNode(NodeId node) const override;
     NodeIds childNodes(NodeId node) const override;
-    NodeId firstChildAfter(NodeId parent, double orderIndex) const override;
+    NodeId firstChildAfter(NodeId parent, double orderIndex, NodeId node) const override;
     PropertyIds propertyIdsOfNode(NodeId node) const override;
     PropertyValue fetchPropertyValue(PropertyId property) const override;
     std::optional<AnnotationValue> fetchAnnotation(AnnotationScope scope, AnnotationKey key) const override;
@@ -119,9 +119,9 @@ public:
         database};
     ReadStatement<5, 1> selectNodeStatement{
         "SELECT id, parent_id, traits, display_name, order_index FROM nodes WHERE id=?1", database};
-    ReadStatement<1, 2> selectNextSiblingIdStatement{
-        "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS NULL AND order_index>?2 ORDER BY "
-        "order_index ASC LIMIT 1",
+    ReadStatement<1, 3> selectNextSiblingIdStatement{
+        "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS NULL AND (order_index, id)>(?2, ?3) "
+        "ORDER BY order_index, id LIMIT 1",
         database};
     ReadStatement<1, 2> selectChildNodeIdsStatement{
         "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS ?2 ORDER BY order_index ASC", database};
@@ -215,6 +215,14 @@ public:
     ReadStatement<1, 2> selectPreviousOrderIndexStatement{
         "SELECT MAX(order_index) FROM nodes WHERE parent_node_id IS (?1 >> 32) AND parent_property_id IS (CASE WHEN "
         "(?1 & 0xFFFFFFFF) <> 0 THEN ?1 END) AND order_index < ?2",
+        database};
+    ReadStatement<1, 2> selectNextOrderIndexStatement{
+        "SELECT MIN(order_index) FROM nodes WHERE parent_node_id IS (?1 >> 32) AND parent_property_id IS (CASE WHEN "
+        "(?1 & 0xFFFFFFFF) <> 0 THEN ?1 END) AND order_index > ?2",
+        database};
+    ReadStatement<1, 2> countChildrenAtOrderIndexStatement{
+        "SELECT COUNT(*) FROM nodes WHERE parent_node_id IS (?1 >> 32) AND parent_property_id IS (CASE WHEN "
+        "(?1 & 0xFFFFFFFF) <> 0 THEN ?1 END) AND order_index = ?2",
         database};
     WriteStatement<3> updateNodePlacementStatement{"UPDATE nodes SET parent_id=?2, order_index=?3 WHERE id=?1",
                                                    database};

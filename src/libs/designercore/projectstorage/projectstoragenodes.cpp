@@ -175,7 +175,7 @@ NodeId ProjectStorage::nextStoredSibling(NodeId node) const
     const NodeRecord record = data().fetchNode(node);
     if (!record.id.isValid() || isPropertyParent(record.parent))
         return {};
-    return data().firstChildAfter(record.parentNode(), record.orderIndex);
+    return data().firstChildAfter(record.parentNode(), record.orderIndex, node);
 }
 
 namespace {
@@ -336,6 +336,8 @@ NodeMoves ProjectStorage::moveNodesBefore(std::span<const NodeId> nodes, NodeId 
         throw InvalidParentKind::propertyObject(sibling);
 
     checkMove(data, nodes, slot->parentId);
+    separateTiedSiblings(data, slot->parentId, slot->orderIndex);
+    slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
 
     // The gap below the sibling: its lower end and the step of the spread.
     auto gapBelowSibling = [&] {

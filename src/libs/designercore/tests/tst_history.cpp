@@ -518,6 +518,35 @@ TEST_F(HistoryTest, UndoingTheRemovalOfASelectedNodeReportsItSelectedAgain)
     EXPECT_THAT(log, testing::Contains(testing::StartsWith("nodesRemoved")));
 }
 
+// Siblings of one order index, as another program may write them, stand in
+// the order of their ids: each one an undo brings back among them is told
+// before the one after it by that order, from the top down.
+TEST_F(HistoryTest, UndoingAMoveAmongSiblingsOfOneOrderIndexTellsEachBeforeItsFollowerById)
+{
+    const int a = firstObject, b = firstObject + 1, c = firstObject + 2, d = firstObject + 3;
+    commit({insertPage(homePage),
+            insertObject(a, homePage, 1),
+            insertObject(b, homePage, 1),
+            insertObject(c, homePage, 1),
+            insertObject(d, homePage, 2)},
+           "Create");
+    commit({std::format("UPDATE nodes SET order_index = 7 WHERE id = {}", a),
+            std::format("UPDATE nodes SET order_index = 8 WHERE id = {}", c)},
+           "Move");
+    log.clear();
+
+    storage().undo();
+
+    EXPECT_THAT(log,
+                testing::Contains(std::format("nodesMoved [Node({2}) Node({0}) Node({0}) Node({3}), "
+                                              "Node({1}) Node({0}) Node({0}) Node({4})]",
+                                              homePage,
+                                              a,
+                                              c,
+                                              d,
+                                              b)));
+}
+
 TEST_F(HistoryTest, UndoingAMoveOfThreeSiblingsReportsThemHighestOrderFirst)
 {
     const int frame = firstObject + 3;

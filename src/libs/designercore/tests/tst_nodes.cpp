@@ -293,6 +293,63 @@ TEST_F(NodesTest, NodesMovedBeforeASiblingAreSpreadEvenlyBelowIt)
     EXPECT_EQ(orderIndex(sibling), 1.5);
 }
 
+// Siblings of one order index, as another program may write them, stand in
+// the order of their ids; a node placed or moved before one of them goes
+// right before it, not before all of them.
+TEST_F(NodesTest, APlaceBeforeOneOfSiblingsOfOneOrderIndexIsRightBeforeIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool move;
+        double tied;
+        // The indexes of a sibling below the tied ones and of one above,
+        // none without.
+        std::optional<double> below;
+        std::optional<double> above = std::nullopt;
+    };
+    // Where the gap around them is too narrow, those below move down.
+    const double narrowBelow = std::nextafter(1.0, 0.0);
+    const double narrowAbove = std::nextafter(1.0, 2.0);
+    for (const Case &given : {Case{"a move", true, 1.0, std::nullopt}, Case{"a move above another", true, 3.0, 2.5},
+                              Case{"a create", false, 1.0, std::nullopt}, Case{"a create above another", false, 0.0, -4.0},
+                              Case{"a move in a narrow gap", true, 1.0, narrowBelow, narrowAbove},
+                              Case{"a create in a narrow gap", false, 1.0, narrowBelow, narrowAbove}}) {
+        SCOPED_TRACE(given.name);
+        const ObjectId frame = addObject(page, NodeKind::Frame);
+        std::optional<ObjectId> first;
+        if (given.below) {
+            first = addObject(frame);
+            setOrderIndex(*first, *given.below);
+        }
+        const ObjectId a = addObject(frame);
+        const ObjectId b = addObject(frame);
+        const ObjectId c = addObject(frame);
+        const ObjectId d = addObject(frame);
+        for (const ObjectId tied : {a, b, c, d})
+            setOrderIndex(tied, given.tied);
+        std::optional<ObjectId> last;
+        if (given.above) {
+            last = addObject(frame);
+            setOrderIndex(*last, *given.above);
+        }
+        NodeIds expected = first ? ids({*first}) : NodeIds{};
+        if (given.move) {
+            storage.moveNodesBefore(ids({d}), c);
+            std::ranges::copy(ids({a, b, d, c}), std::back_inserter(expected));
+        } else {
+            const ObjectId made = addObject(Placement::before(c));
+            std::ranges::copy(ids({a, b, made, c, d}), std::back_inserter(expected));
+        }
+        if (last)
+            expected.push_back(*last);
+        EXPECT_EQ(storage.childNodes(frame), expected);
+        EXPECT_TRUE(orderIndexesAreDistinct(frame));
+        if (first && !given.above)
+            EXPECT_EQ(orderIndex(*first), *given.below);
+    }
+}
+
 TEST_F(NodesTest, NodesMovedUnderAParentFollowItsChildrenInListOrder)
 {
     const ObjectId from = addObject(page, NodeKind::Frame);

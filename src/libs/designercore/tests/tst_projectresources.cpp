@@ -527,8 +527,8 @@ TEST_F(ProjectResourcesTest, TheNodeReaderAndTheCatalogueStatements)
               (NodeRecord{first, static_cast<std::uint64_t>(parentOf(frame)), NodeKind::Object, "First", 3.0}));
     EXPECT_EQ(data.fetchNode(NodeId{42}), NodeRecord{});
     EXPECT_EQ(data.childNodes(frame), (NodeIds{first, second}));
-    EXPECT_EQ(data.firstChildAfter(frame, 3.0), second);
-    EXPECT_EQ(data.firstChildAfter(frame, 4.0), NodeId{});
+    EXPECT_EQ(data.firstChildAfter(frame, 3.0, first), second);
+    EXPECT_EQ(data.firstChildAfter(frame, 4.0, second), NodeId{});
     EXPECT_EQ(data.propertyIdsOfNode(first), PropertyIds{color});
     EXPECT_EQ(data.fetchPropertyValue(color), PropertyValue(red));
     EXPECT_EQ(data.fetchPropertyValue(ownedProperty), PropertyValue{});

@@ -3775,7 +3775,7 @@ protected:
                             .arg(frame.bottom());
             }
             for (const Layer &layer : layers) {
-                text += QString("%1 in %2 at %3, %4 size %5 x %6 z %7%8%9%10%11%12 %13\n")
+                text += QString("%1 in %2 at %3, %4 size %5 x %6 z %7 order %14%8%9%10%11%12 %13\n")
                             .arg(layer.id)
                             .arg(layer.top())
                             .arg(layer.bounds.x())
@@ -3788,7 +3788,8 @@ protected:
                             .arg(layer.scale != 1 ? QString(" scaled %1").arg(layer.scale) : QString())
                             .arg(layer.opacity != 1 ? QString(" opacity %1").arg(layer.opacity) : QString())
                             .arg(QString(layer.clip ? " clips" : "") + (layer.frame ? " frame" : ""))
-                            .arg(layer.colour ? QColor(*layer.colour).name() : QString("of its type"));
+                            .arg(layer.colour ? QColor(*layer.colour).name() : QString("of its type"))
+                            .arg(layer.order);
             }
             for (const QRectF &label : sizeLabels)
                 text += QString("the size may be written at %1, %2 in the window\n")
@@ -4360,6 +4361,72 @@ protected:
 TEST_F(ForeignPagesDoor, WhatTheCanvasShowsOfPagesAnotherProgramWroteIsWhatTheFileHolds)
 {
     walkOverTwoPages(walkSeeds({1, 2}), true, true);
+}
+
+// A layer moved or made before one of siblings of one order index goes
+// right before it, in the file and on the screen: it went before them all.
+TEST_F(ForeignPagesDoor, ALayerPutBeforeOneOfSiblingsOfOneOrderGoesRightBeforeIt)
+{
+    const QRgb background = shownCanvas();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(screenApartOnceSettled(background).isEmpty());
+    const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
+    // The page's layers in the file's order: by order index, then by id.
+    const auto order = [&] {
+        return idsOf(QString("SELECT id FROM nodes WHERE parent_node_id = %1 AND parent_property_id IS NULL "
+                             "ORDER BY order_index, id")
+                         .arg(page.internalId()));
+    };
+    // The siblings of each order index two or more share, by id.
+    const auto tiedAt = [&](int atLeast, int skipped) {
+        return idsOf(QString("SELECT id FROM nodes WHERE parent_node_id = %1 AND parent_property_id IS NULL AND "
+                             "order_index = (SELECT order_index FROM nodes WHERE parent_node_id = %1 AND "
+                             "parent_property_id IS NULL GROUP BY order_index HAVING count(*) >= %2 "
+                             "ORDER BY order_index LIMIT 1 OFFSET %3) ORDER BY id")
+                         .arg(page.internalId())
+                         .arg(atLeast)
+                         .arg(skipped));
+    };
+    const auto before = [&](int node, int sibling) {
+        const std::vector<int> now = order();
+        const auto at = std::ranges::find(now, sibling);
+        return at != now.begin() && at != now.end() && *(at - 1) == node;
+    };
+    // Made before the second of two or more, moved from the end of three or
+    // more before the second.
+    const std::vector<int> made = tiedAt(2, 0);
+    ASSERT_GE(made.size(), 2U);
+    const int layer = nextObjectId();
+    ASSERT_FALSE(apply(beforeChange(made[1], R"({"x":-100,"y":-100,"width":120,"height":120,"radius":0,)"
+                                             R"("strokeWidth":0,"fillColor":"#3d7a52"})"))
+                     .isError);
+    EXPECT_TRUE(before(layer, made[1]));
+    const std::vector<int> moved = tiedAt(3, 0);
+    ASSERT_GE(moved.size(), 3U);
+    ASSERT_FALSE(apply(nodeChange("move_node_before", "nodeId", moved.back(),
+                                  std::format(R"(,"beforeSibling":{})", moved[1])))
+                     .isError);
+    EXPECT_TRUE(before(moved.back(), moved[1]));
+    QString apart = screenApartOnceSettled(background);
+    EXPECT_TRUE(apart.isEmpty()) << apart.toStdString();
+    // Undone, the siblings stand again in one order, by their ids, on the
+    // screen too.
+    std::vector<std::string> steps;
+    for (int undo = 0; undo < 2; ++undo)
+        ASSERT_NO_FATAL_FAILURE(takeWalkStep("undo", window, firstCursor, 0, steps));
+    const auto indexesOf = [&](const std::vector<int> &ids) {
+        QStringList listed;
+        for (const int id : ids)
+            listed.append(QString::number(id));
+        return TestSupport::sqliteQuery(file, QString("SELECT DISTINCT order_index FROM nodes WHERE id IN (%1)")
+                                                  .arg(listed.join(',')))
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    EXPECT_EQ(indexesOf(made), 1);
+    EXPECT_EQ(indexesOf(moved), 1);
+    apart = screenApartOnceSettled(background);
+    EXPECT_TRUE(apart.isEmpty()) << "undone:\n" << apart.toStdString();
 }
 
 // A seed of that walk alone, on the file of its own seed: an undo grew a
