@@ -27,10 +27,8 @@ NodePosition placeBefore(ProjectStorage::Data &data, NodeId sibling)
         auto slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
         if (!slot)
             throw UnknownSibling(sibling);
-        if (!renumbered) {
-            separateTiedSiblings(data, slot->parentId, slot->orderIndex);
-            slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
-        }
+        if (!renumbered)
+            slot = separateTiedSiblings(data, sibling, *slot);
 
         const double upper = slot->orderIndex;
         const std::optional<double> lower = previousOrderIndex(data, slot->parentId, upper);
@@ -94,11 +92,13 @@ std::optional<double> previousOrderIndex(ProjectStorage::Data &data, std::uint64
     return readOrderIndex(data.selectPreviousOrderIndexStatement, parentId, orderIndex);
 }
 
-void separateTiedSiblings(ProjectStorage::Data &data, std::uint64_t parentId, double orderIndex)
+NodePosition separateTiedSiblings(ProjectStorage::Data &data, NodeId sibling, const NodePosition &slot)
 {
+    const std::uint64_t parentId = slot.parentId;
+    const double orderIndex = slot.orderIndex;
     const auto tied = data.countChildrenAtOrderIndexStatement.value<long long>(parentValue(parentId), orderIndex);
     if (tied < 2)
-        return;
+        return slot;
     const double upper = readOrderIndex(data.selectNextOrderIndexStatement, parentId, orderIndex)
                              .value_or(orderIndex + 1.0);
     const double lower = previousOrderIndex(data, parentId, orderIndex).value_or(orderIndex - 1.0);
@@ -113,6 +113,7 @@ void separateTiedSiblings(ProjectStorage::Data &data, std::uint64_t parentId, do
                                                    upper,
                                                    fits ? step : 1.0,
                                                    0.0);
+    return data.selectParentIdAndOrderIndexStatement.value<NodePosition>(sibling);
 }
 
 double orderIndexMidpoint(double lower, double upper) noexcept

@@ -38,10 +38,11 @@ struct NodePosition
 // packed parent; none when nothing lies below.
 std::optional<double> previousOrderIndex(ProjectStorage::Data &data, std::uint64_t parentId, double orderIndex);
 
-// Gives siblings that share the order index, as only another program
-// writes them, indexes of their own in their order (that of their ids), so
-// that a node placed before one of them goes right before it.
-void separateTiedSiblings(ProjectStorage::Data &data, std::uint64_t parentId, double orderIndex);
+// Gives the sibling and those that share its order index, as only another
+// program writes them, indexes of their own in their order (that of their
+// ids), so that a node placed before it goes right before it. Returns the
+// sibling's place then.
+NodePosition separateTiedSiblings(ProjectStorage::Data &data, NodeId sibling, const NodePosition &slot);
 
 // The midpoint of two order indexes, computed so that it never overflows.
 double orderIndexMidpoint(double lower, double upper) noexcept;

@@ -336,8 +336,7 @@ NodeMoves ProjectStorage::moveNodesBefore(std::span<const NodeId> nodes, NodeId 
         throw InvalidParentKind::propertyObject(sibling);
 
     checkMove(data, nodes, slot->parentId);
-    separateTiedSiblings(data, slot->parentId, slot->orderIndex);
-    slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
+    slot = separateTiedSiblings(data, sibling, *slot);
 
     // The gap below the sibling: its lower end and the step of the spread.
     auto gapBelowSibling = [&] {

@@ -90,8 +90,7 @@ QVariant GuideLabelItem::itemChange(GraphicsItemChange change, const QVariant &v
 {
     // Moved, a shown label repaints where it stood: Qt left its old picture
     // there after a layer's report moved the selection's size label.
-    if (change == ItemPositionChange && value.toPointF() != pos())
-        repaintWhereShown(*this, boundingRect());
+    repaintWhereMovedFrom(*this, change, value);
     return QGraphicsItem::itemChange(change, value);
 }
 

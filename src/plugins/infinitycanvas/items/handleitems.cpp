@@ -31,24 +31,17 @@ void setUpHandle(QGraphicsItem &item)
     item.setAcceptedMouseButtons(Qt::NoButton);
 }
 
-// Moved, a handle repaints where it stood, as the size label does.
-void leavePlace(const QGraphicsItem &item, QGraphicsItem::GraphicsItemChange change, const QVariant &value)
-{
-    if (change == QGraphicsItem::ItemPositionChange && value.toPointF() != item.pos())
-        repaintWhereShown(item, item.boundingRect());
-}
-
 } // namespace
 
 QVariant ResizeHandleItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    leavePlace(*this, change, value);
+    repaintWhereMovedFrom(*this, change, value);
     return QGraphicsItem::itemChange(change, value);
 }
 
 QVariant RotationHandleItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    leavePlace(*this, change, value);
+    repaintWhereMovedFrom(*this, change, value);
     return QGraphicsItem::itemChange(change, value);
 }
 

@@ -21,4 +21,12 @@ inline void repaintWhereShown(const QGraphicsItem &item, const QRectF &local)
     }
 }
 
+// For an item's itemChange: a position change about to move it repaints
+// where it stands (the item needs ItemSendsGeometryChanges).
+inline void repaintWhereMovedFrom(const QGraphicsItem &item, QGraphicsItem::GraphicsItemChange change, const QVariant &value)
+{
+    if (change == QGraphicsItem::ItemPositionChange && value.toPointF() != item.pos())
+        repaintWhereShown(item, item.boundingRect());
+}
+
 } // namespace InfinityCanvas
