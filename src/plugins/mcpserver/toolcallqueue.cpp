@@ -109,6 +109,9 @@ void ToolCallQueue::runWaiting()
         } catch (...) {
             job->answer.set_exception(std::current_exception());
         }
+        // Back in the queue, where the next call's turns hold it again or a
+        // question the waiting work asks finds it ahead of newer input.
+        m_heldInput.release();
         // What the designer began while the call held the project goes
         // before the next call and before the input the call held back,
         // which comes at the event loop's next turn. A question it asks
@@ -133,12 +136,15 @@ void ToolCallQueue::letEventsThrough()
     if (m_sinceTurn.elapsed() < std::max(TurnInterval, 3 * m_lastTurn))
         return;
     // Input waits: an edit of the designer's own cannot start while the
-    // call holds the project's transaction.
+    // call holds the project's transaction. Held here, it keeps its order
+    // with the focus changes that come meanwhile; left to the platform, it
+    // would wait while they went on.
     QElapsedTimer turn;
     turn.start();
     {
         const QuitHolder holder(m_quitHeld);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const HeldInput::Turn input(m_heldInput);
+        QCoreApplication::processEvents(input.holds() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     m_lastTurn = turn.elapsed();
     m_sinceTurn.restart();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "heldinput.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -61,6 +63,8 @@ private:
     // A quit that arrived while a call let events through, to be sent again
     // once the call is over.
     bool m_quitHeld = false;
+    // The designer's input that came during the running call's turns.
+    HeldInput m_heldInput;
     QElapsedTimer m_sinceTurn;
     qint64 m_lastTurn = 0;
 };

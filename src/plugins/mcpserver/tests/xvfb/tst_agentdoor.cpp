@@ -424,6 +424,8 @@ protected:
     // layers panel, the id of its x, and the rectangle made; its id.
     static constexpr QPoint TargetRow{70, 363};
     static constexpr int XDeclaration = 786;
+    // The inspector's scrolled fields, on the window's right.
+    static constexpr QRect Inspector{1010, 80, 240, 560};
     int makeTarget()
     {
         const int made = nextObjectId();
@@ -1341,14 +1343,31 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
     // The fill's pop-up, opened from the swatch beside the fill, shows
     // Second's stops; its place in the canvas's lower right is light without.
     const QPoint fillSwatch{1029, 486}, firstStopColour{873, 666};
+    // The swatch shows the fill: Target's colour, or Second's gradient from
+    // red to blue (red and blue at once in its middle).
+    const auto swatchShows = [&](QRgb colour) {
+        return [&, colour] { return (program.pixel(fillSwatch.x(), fillSwatch.y()) & 0xFFFFFF) == colour; };
+    };
+    const auto swatchShowsTheGradient = [&] {
+        const QRgb shown = program.pixel(fillSwatch.x(), fillSwatch.y());
+        return qRed(shown) > 0x40 && qBlue(shown) > 0x40 && qGreen(shown) < 0x20;
+    };
     const auto openStops = [&] {
         const auto shown = [&] { return qGray(program.pixel(794, 627)) < 100; };
-        // A click while the inspector still moves only stops it.
+        // Shown and standing still: a click while the inspector still moves
+        // only stops it, and the pop-up, which closes when the window loses
+        // the focus, still shows while it fades.
+        QImage last;
         EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-            if (shown())
+            const QImage now = program.screen().copy(QRect(760, 560, 240, 130));
+            if (shown() && now == std::exchange(last, now))
                 return true;
-            program.click(fillSwatch);
-            return TestSupport::pollUntil(QDeadlineTimer(10000), shown);
+            if (!shown()) {
+                program.click(fillSwatch);
+                TestSupport::pollUntil(QDeadlineTimer(10000), shown);
+                last = {};
+            }
+            return false;
         }));
         program.click(firstStopColour);
     };
@@ -1379,9 +1398,9 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
         // What opens the field, when a click on it does not.
         std::function<void()> open;
         // Wheel steps down (or up, below zero) the inspector before the
-        // field shows, and whether the fill's swatch then shows beside it.
+        // field shows, and what the inspector then shows, where it matters.
         int scroll;
-        bool swatch;
+        std::function<bool()> placed;
         std::function<QString(int)> typed;
         std::function<QString()> now;
         std::function<QString(const QString &)> kept;
@@ -1392,18 +1411,18 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
              // The field opens once the double click has been handled.
              EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), fieldOpen));
          },
-         0, false, [](int attempt) { return QStringList{"Red", "Crimson", "Scarlet"}[attempt]; },
+         0, {}, [](int attempt) { return QStringList{"Red", "Crimson", "Scarlet"}[attempt]; },
          [&] { return name("asset", asset); }, asIs, "Rename asset"},
-        {"X", {}, {1076, 258}, {}, 0, false, [](int attempt) { return QString::number(101 + attempt); },
+        {"X", {}, {1076, 258}, {}, 0, {}, [](int attempt) { return QString::number(101 + attempt); },
          [&] { return stored(target, x); }, storedNumber, "Set property"},
-        {"the fill's colour", {}, {1071, 486}, {}, 10, true,
+        {"the fill's colour", {}, {1071, 486}, {}, 10, swatchShows(0x336699),
          [](int attempt) { return QStringList{"AA5500", "11CC22", "4477EE"}[attempt]; },
          [&] { return stored(target, fill); }, storedColour, "set fill color"},
         {"X of two selected layers", [&] {
              program.click(targetRow);
              program.key({"shift+Down"});
          },
-         {1076, 258}, {}, -10, false, [](int attempt) { return QString::number(201 + attempt); },
+         {1076, 258}, {}, -10, {}, [](int attempt) { return QString::number(201 + attempt); },
          [&] { return stored(target, x) + " " + stored(second, x); },
          [&](const QString &typed) { return storedNumber(typed) + " " + storedNumber(typed); },
          "set multiple property x"},
@@ -1411,13 +1430,13 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
              program.click(targetRow);
              program.key({"Down"});
          },
-         firstStopColour, openStops, 10, false,
+         firstStopColour, openStops, 10, swatchShowsTheGradient,
          [](int attempt) { return QStringList{"22AA66", "CC3311", "5533DD"}[attempt]; },
          [&] { return stored(firstStop, stopColor); }, storedColour, "update gradient stop"},
-        {"a layer's name", {}, targetRow, rename(targetRow), 0, false,
+        {"a layer's name", {}, targetRow, rename(targetRow), 0, {},
          [](int attempt) { return QStringList{"Renamed", "Named again", "Named once more"}[attempt]; },
          [&] { return name("nodes", target); }, asIs, "Rename node"},
-        {"a page's name", {}, {55, 176}, rename({55, 176}), 0, false,
+        {"a page's name", {}, {55, 176}, rename({55, 176}), 0, {},
          [](int attempt) { return QStringList{"Drafts", "Sketches", "Studies"}[attempt]; },
          [&] { return name("nodes", int(page.internalId())); }, asIs, "Rename page"},
     };
@@ -1431,14 +1450,17 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
             for (int step = 0; step < std::abs(entry.scroll); ++step)
                 wheel << "click" << (entry.scroll > 0 ? "5" : "4");
             ASSERT_TRUE(program.focus(window));
+            const QImage unscrolled = program.screen().copy(Inspector);
             program.xdotool(wheel);
-            // Once the inspector stands still with the field shown: a click
-            // while it still scrolls only stops it.
+            // Once the inspector moved and stands still with the field shown:
+            // a click while it still scrolls only stops it, and leaves it
+            // elsewhere. A program still busy with the call before shows a
+            // still inspector too, and takes the wheel later.
             QImage last;
             ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-                const QImage shown = program.screen().copy(QRect(entry.at - QPoint(120, 150), QSize(240, 300)));
+                const QImage shown = program.screen().copy(Inspector);
                 const bool still = shown == std::exchange(last, shown);
-                return still && (!entry.swatch || (program.pixel(entry.at.x() - 42, entry.at.y()) & 0xFFFFFF) == 0x336699);
+                return still && shown != unscrolled && (!entry.placed || entry.placed());
             })) << entry.field;
         }
         program.saveScreen(QString("agent-focus-%1.png").arg(QString(entry.field).replace(' ', '-').remove('\'')));
@@ -1455,7 +1477,11 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
                 program.click(entry.at);
             program.key({"ctrl+a"});
             program.type(typed);
+            // The keys are taken at the turn that answers the first call and
+            // before the next: the long call would hold them back otherwise,
+            // and the focus change with them.
             ASSERT_TRUE(client.connect(port, 120));
+            EXPECT_TRUE(call("get_pages", "{}").answered);
             EXPECT_TRUE(call("get_pages", "{}").answered);
 
             QString printed = program.output();
@@ -1491,6 +1517,98 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
             }
         }
         EXPECT_TRUE(whileRunning) << entry.field << ": no focus change came while the call ran\n" << tries;
+    }
+    other.terminate();
+    other.waitForFinished(10000);
+}
+
+// Keys typed while a call runs wait for its end, and so does a change of the
+// focus that came after them. Taken at once, the focus change ended the
+// field's edit while the keys still waited, and they then found no field:
+// what the designer typed was lost.
+TEST_F(AgentDoor, KeysTypedWhileACallRunsGoBeforeTheFocusChangeThatCameAfterThem)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    const int holder = holderFrame();
+    const int target = makeTarget();
+    program.click(TargetRow);
+    QProcess other;
+    const QString otherWindow = this->otherWindow(other);
+    ASSERT_FALSE(otherWindow.isEmpty());
+
+    const QPoint xField{1076, 258};
+    const auto storedNumber = [](int typed) { return QString::number(typed, 'f', 1).toLatin1().toHex().toUpper(); };
+    const std::string changes = longCall(holder);
+    const QString lastStep = "SELECT description FROM history ORDER BY id DESC LIMIT 1";
+    // Where the canvas shows Target's left edge, on a row through it: the
+    // page's left edge lies its x (5) before.
+    const auto shownAt = [&] {
+        const QImage shown = program.screen();
+        for (int x = 262; x < 985; ++x) {
+            if ((shown.pixel(x, 386) & 0xFFFFFF) == 0x336699)
+                return x;
+        }
+        return -1;
+    };
+    int pageLeft = -1;
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+        pageLeft = shownAt() - 5;
+        return pageLeft >= 0;
+    }));
+    // Typed while the call runs, or before it, the keys then taken before
+    // it starts (the write at the focus change waits for the call).
+    for (const bool typedFirst : {false, true}) {
+        bool duringTheCall = false;
+        std::string tries;
+        for (int attempt = 0; attempt < 3 && !duringTheCall; ++attempt) {
+            const int typed = (typedFirst ? 151 : 301) + attempt;
+            ASSERT_TRUE(program.focus(window));
+            program.click(xField);
+            if (typedFirst) {
+                program.key({"ctrl+a"});
+                program.type(QString::number(typed));
+            }
+            ASSERT_TRUE(client.connect(port, 120));
+            EXPECT_TRUE(call("get_pages", "{}").answered);
+            EXPECT_TRUE(call("get_pages", "{}").answered);
+
+            QString printed = program.output();
+            const qsizetype before = printed.size();
+            ToolAnswer answer;
+            std::atomic<bool> answered = false;
+            std::thread agent([&] {
+                answer = apply(changes);
+                answered = true;
+            });
+            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                printed += program.output();
+                return callArrived.match(printed, before).hasMatch();
+            }));
+            if (!typedFirst) {
+                program.key({"ctrl+a"});
+                program.type(QString::number(typed));
+            }
+            program.xdotool({"windowfocus", otherWindow});
+            duringTheCall = !answered;
+            agent.join();
+            ASSERT_TRUE(answer.answered && !answer.isError) << answer.error.toStdString();
+            if (!duringTheCall) {
+                tries += std::format("typed {}: the call had ended when the focus went\n", typed);
+                continue;
+            }
+            // Written once the call is over, after its step.
+            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                               [&] { return stored(target, XDeclaration) == storedNumber(typed); }))
+                << "typed " << typed << ", stored " << stored(target, XDeclaration).toStdString();
+            EXPECT_TRUE(TestSupport::sqliteQuery(file, lastStep).startsWith("Set property"))
+                << TestSupport::sqliteQuery(file, lastStep).toStdString();
+            // And the canvas shows it there.
+            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                               [&] { return std::abs(shownAt() - (pageLeft + typed)) <= 1; }))
+                << "shown at " << shownAt() - pageLeft;
+        }
+        EXPECT_TRUE(duringTheCall) << tries;
     }
     other.terminate();
     other.waitForFinished(10000);
