@@ -391,6 +391,16 @@ protected:
         return walk;
     }
 
+    // Connects and waits until the keys typed before are taken: at the turn
+    // that answers the first call and before the next. A long call would hold
+    // them back otherwise, and the focus change with them.
+    void waitForTheKeys()
+    {
+        ASSERT_TRUE(client.connect(port, 120));
+        EXPECT_TRUE(call("get_pages", "{}").answered);
+        EXPECT_TRUE(call("get_pages", "{}").answered);
+    }
+
     // The call on a thread of its own, once the program's log says that it
     // came; answered is set once it has been answered.
     std::thread callWhileWatching(const std::string &changes, ToolAnswer &answer, std::atomic<bool> &answered,
@@ -1348,6 +1358,17 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
     const auto swatchShows = [&](QRgb colour) {
         return [&, colour] { return (program.pixel(fillSwatch.x(), fillSwatch.y()) & 0xFFFFFF) == colour; };
     };
+    // A field of the inspector has taken the click: its border, lighter
+    // with the focus, a dozen pixels above the click.
+    const auto focusedAt = [&](QPoint at) {
+        return [&, at] {
+            for (int y = at.y() - 14; y <= at.y() - 9; ++y) {
+                if ((program.pixel(1050, y) & 0xFFFFFF) == 0x666666)
+                    return true;
+            }
+            return false;
+        };
+    };
     const auto swatchShowsTheGradient = [&] {
         const QRgb shown = program.pixel(fillSwatch.x(), fillSwatch.y());
         return qRed(shown) > 0x40 && qBlue(shown) > 0x40 && qGreen(shown) < 0x20;
@@ -1401,6 +1422,11 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
         // field shows, and what the inspector then shows, where it matters.
         int scroll;
         std::function<bool()> placed;
+        // Whether the field took the click, where the screen shows it: a
+        // click that comes while the inspector still moves only stops it,
+        // and a program busy with the call before paints too few frames to
+        // tell.
+        std::function<bool()> focused;
         std::function<QString(int)> typed;
         std::function<QString()> now;
         std::function<QString(const QString &)> kept;
@@ -1411,18 +1437,18 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
              // The field opens once the double click has been handled.
              EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), fieldOpen));
          },
-         0, {}, [](int attempt) { return QStringList{"Red", "Crimson", "Scarlet"}[attempt]; },
+         0, {}, {}, [](int attempt) { return QStringList{"Red", "Crimson", "Scarlet"}[attempt]; },
          [&] { return name("asset", asset); }, asIs, "Rename asset"},
-        {"X", {}, {1076, 258}, {}, 0, {}, [](int attempt) { return QString::number(101 + attempt); },
+        {"X", {}, {1076, 258}, {}, 0, {}, focusedAt({1076, 258}), [](int attempt) { return QString::number(101 + attempt); },
          [&] { return stored(target, x); }, storedNumber, "Set property"},
-        {"the fill's colour", {}, {1071, 486}, {}, 10, swatchShows(0x336699),
+        {"the fill's colour", {}, {1071, 486}, {}, 10, swatchShows(0x336699), focusedAt({1071, 486}),
          [](int attempt) { return QStringList{"AA5500", "11CC22", "4477EE"}[attempt]; },
          [&] { return stored(target, fill); }, storedColour, "set fill color"},
         {"X of two selected layers", [&] {
              program.click(targetRow);
              program.key({"shift+Down"});
          },
-         {1076, 258}, {}, -10, {}, [](int attempt) { return QString::number(201 + attempt); },
+         {1076, 258}, {}, -10, {}, focusedAt({1076, 258}), [](int attempt) { return QString::number(201 + attempt); },
          [&] { return stored(target, x) + " " + stored(second, x); },
          [&](const QString &typed) { return storedNumber(typed) + " " + storedNumber(typed); },
          "set multiple property x"},
@@ -1430,13 +1456,13 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
              program.click(targetRow);
              program.key({"Down"});
          },
-         firstStopColour, openStops, 10, swatchShowsTheGradient,
+         firstStopColour, openStops, 10, swatchShowsTheGradient, {},
          [](int attempt) { return QStringList{"22AA66", "CC3311", "5533DD"}[attempt]; },
          [&] { return stored(firstStop, stopColor); }, storedColour, "update gradient stop"},
-        {"a layer's name", {}, targetRow, rename(targetRow), 0, {},
+        {"a layer's name", {}, targetRow, rename(targetRow), 0, {}, {},
          [](int attempt) { return QStringList{"Renamed", "Named again", "Named once more"}[attempt]; },
          [&] { return name("nodes", target); }, asIs, "Rename node"},
-        {"a page's name", {}, {55, 176}, rename({55, 176}), 0, {},
+        {"a page's name", {}, {55, 176}, rename({55, 176}), 0, {}, {},
          [](int attempt) { return QStringList{"Drafts", "Sketches", "Studies"}[attempt]; },
          [&] { return name("nodes", int(page.internalId())); }, asIs, "Rename page"},
     };
@@ -1456,11 +1482,21 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
             // a click while it still scrolls only stops it, and leaves it
             // elsewhere. A program still busy with the call before shows a
             // still inspector too, and takes the wheel later.
+            // A wheel that came before the inspector showed the selection
+            // was lost: once it stands still elsewhere for a while, again.
             QImage last;
+            int stillTurns = 0;
             ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
                 const QImage shown = program.screen().copy(Inspector);
                 const bool still = shown == std::exchange(last, shown);
-                return still && shown != unscrolled && (!entry.placed || entry.placed());
+                if (still && shown != unscrolled && (!entry.placed || entry.placed()))
+                    return true;
+                stillTurns = still ? stillTurns + 1 : 0;
+                if (stillTurns >= 20) {
+                    program.xdotool(wheel);
+                    stillTurns = 0;
+                }
+                return false;
             })) << entry.field;
         }
         program.saveScreen(QString("agent-focus-%1.png").arg(QString(entry.field).replace(' ', '-').remove('\'')));
@@ -1475,14 +1511,17 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
                 entry.open();
             else
                 program.click(entry.at);
+            if (entry.focused) {
+                EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                    if (entry.focused())
+                        return true;
+                    program.click(entry.at);
+                    return TestSupport::pollUntil(QDeadlineTimer(3000), entry.focused);
+                })) << entry.field;
+            }
             program.key({"ctrl+a"});
             program.type(typed);
-            // The keys are taken at the turn that answers the first call and
-            // before the next: the long call would hold them back otherwise,
-            // and the focus change with them.
-            ASSERT_TRUE(client.connect(port, 120));
-            EXPECT_TRUE(call("get_pages", "{}").answered);
-            EXPECT_TRUE(call("get_pages", "{}").answered);
+            waitForTheKeys();
 
             QString printed = program.output();
             const qsizetype before = printed.size();
@@ -1569,22 +1608,12 @@ TEST_F(AgentDoor, KeysTypedWhileACallRunsGoBeforeTheFocusChangeThatCameAfterThem
                 program.key({"ctrl+a"});
                 program.type(QString::number(typed));
             }
-            ASSERT_TRUE(client.connect(port, 120));
-            EXPECT_TRUE(call("get_pages", "{}").answered);
-            EXPECT_TRUE(call("get_pages", "{}").answered);
+            waitForTheKeys();
 
             QString printed = program.output();
-            const qsizetype before = printed.size();
             ToolAnswer answer;
             std::atomic<bool> answered = false;
-            std::thread agent([&] {
-                answer = apply(changes);
-                answered = true;
-            });
-            EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-                printed += program.output();
-                return callArrived.match(printed, before).hasMatch();
-            }));
+            std::thread agent = callWhileWatching(changes, answer, answered, printed, printed.size());
             if (!typedFirst) {
                 program.key({"ctrl+a"});
                 program.type(QString::number(typed));
@@ -1705,11 +1734,7 @@ TEST_F(AgentDoor, AWriteThatWaitsForACallLandsBeforeTheInputTheCallHeldBack)
             program.click(xField);
             program.key({"ctrl+a"});
             program.type(QString::number(typed));
-            // The keys are taken at the turn that answers the first call and
-            // before the next: the long call would hold them back otherwise.
-            ASSERT_TRUE(client.connect(port, 120));
-            EXPECT_TRUE(call("get_pages", "{}").answered);
-            EXPECT_TRUE(call("get_pages", "{}").answered);
+            waitForTheKeys();
 
             QString printed = program.output();
             const qsizetype start = printed.size();
