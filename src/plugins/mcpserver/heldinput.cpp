@@ -4,6 +4,8 @@
 
 #include <qpa/qwindowsysteminterface_p.h>
 
+#include <vector>
+
 namespace Mcp {
 
 namespace {
@@ -110,14 +112,15 @@ HeldInput::~HeldInput()
 
 void HeldInput::release()
 {
+    std::vector<std::unique_ptr<Event>> &events = m_handler->m_events;
+    if (events.empty())
+        return;
     // Ahead of what came meanwhile, in the order it came.
-    for (auto event = m_handler->m_events.rbegin(); event != m_handler->m_events.rend(); ++event)
+    for (auto event = events.rbegin(); event != events.rend(); ++event)
         QWindowSystemInterfacePrivate::windowSystemEventQueue.prepend(event->release());
-    if (!m_handler->m_events.empty()) {
-        m_handler->m_events.clear();
-        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
-            dispatcher->wakeUp();
-    }
+    events.clear();
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 HeldInput::Turn::Turn(HeldInput &held)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 namespace Mcp {
 
@@ -16,8 +15,9 @@ public:
     ~HeldInput();
 
     // For one turn of the event loop within a call: input is held rather
-    // than delivered. Without a turn (no other handler may stand in the way)
-    // the caller leaves input out of its turn.
+    // than delivered. Where another handler of the window system's events
+    // already stands, the turn holds nothing, and the caller leaves input
+    // out of its turn as before.
     class Turn
     {
     public:
