@@ -3539,11 +3539,18 @@ protected:
         bool visible = true;
         bool frame = false;
         std::optional<QRgb> colour;
+        // Its stroke, drawn inside its edge, and its corners' radius; none
+        // of them known where the file leaves them to the type.
+        std::optional<double> strokeWidth;
+        std::optional<QRgb> strokeColour;
+        std::optional<double> radius;
         // Its x or y is bound to another layer's.
         bool placeBound = false;
         // From its parents: from its own rectangle to the page, its scale
         // there, the rectangles its clipping parents keep it in, whether it
-        // is drawn at all and whether it is drawn opaque.
+        // is drawn at all and how opaque: Qt draws each layer with the
+        // product of its own opacity and its parents', over what lies
+        // beneath it.
         QTransform toPage;
         double pageScale = 1;
         struct Clip
@@ -3554,7 +3561,7 @@ protected:
         };
         std::vector<Clip> clips;
         bool drawn = true;
-        bool opaque = true;
+        double shownOpacity = 1;
 
         // The top layer it is drawn in: itself for a top layer.
         int top() const { return parents.empty() ? id : parents.front(); }
@@ -3623,11 +3630,21 @@ protected:
             layer.clip = number(declarations.clip, 0) != 0;
             layer.placeBound = bound.contains(id);
             layer.visible = number(declarations.visible, 1) != 0;
-            if (const auto found = of.find(declarations.fillColor); found != of.end()) {
+            const auto colourOf = [&](int declaration) -> std::optional<QRgb> {
+                const auto found = of.find(declaration);
+                if (found == of.end())
+                    return std::nullopt;
                 const QByteArray bytes = QByteArray::fromHex(found->second.toLatin1());
                 if (const auto colour = colorFromBlob(std::as_bytes(std::span(bytes.constData(), bytes.size()))))
-                    layer.colour = colour->rgb();
-            }
+                    return colour->rgb();
+                return std::nullopt;
+            };
+            layer.colour = colourOf(declarations.fillColor);
+            layer.strokeColour = colourOf(declarations.strokeColor);
+            if (of.contains(declarations.strokeWidth))
+                layer.strokeWidth = number(declarations.strokeWidth, 0);
+            if (of.contains(declarations.radius))
+                layer.radius = number(declarations.radius, 0);
         }
         // By z, then by order, then, for siblings of one order, as the file
         // lists them.
@@ -3656,7 +3673,7 @@ protected:
             if (parent && parent->clip)
                 layer.clips.push_back({parent->toPage.inverted(), parent->own(), parent->pageScale});
             layer.drawn = (!parent || parent->drawn) && layer.visible && layer.opacity > 0 && layer.scale != 0;
-            layer.opaque = (!parent || parent->opaque) && layer.opacity >= 1;
+            layer.shownOpacity = (parent ? parent->shownOpacity : 1) * layer.opacity;
             std::vector<int> within = children[id];
             std::ranges::sort(within, drawnBefore);
             // Those of a negative z go beneath it, as Qt Quick draws them.
@@ -3731,13 +3748,31 @@ protected:
     std::optional<View> viewOn(const QImage &screen) const
     {
         const QRect canvas = canvasArea();
-        QRect reference;
+        // Rows and columns of the square's colour: a stray point of it, which
+        // the antialiased edges of other colours may blend, is no square.
+        std::map<int, int> rows;
+        std::map<int, int> columns;
         for (int y = canvas.top() - 10; y <= canvas.bottom(); ++y) {
             for (int x = canvas.left() - 80; x <= canvas.right(); ++x) {
-                if (TestSupport::sameColourOnScreen(screen.pixel(x, y), ReferenceColour))
-                    reference |= QRect(x, y, 1, 1);
+                if (TestSupport::sameColourOnScreen(screen.pixel(x, y), ReferenceColour)) {
+                    ++rows[y];
+                    ++columns[x];
+                }
             }
         }
+        const auto spanOf = [](const std::map<int, int> &lines) {
+            std::optional<std::pair<int, int>> span;
+            for (const auto &[at, count] : lines) {
+                if (count >= 10)
+                    span = std::pair(span ? span->first : at, at);
+            }
+            return span;
+        };
+        const auto across = spanOf(columns);
+        const auto down = spanOf(rows);
+        if (!across || !down)
+            return std::nullopt;
+        const QRect reference(QPoint(across->first, down->first), QPoint(across->second, down->second));
         if (reference.width() < 10)
             return std::nullopt;
         // A selection's outline covers a row or a column of the square's
@@ -3767,6 +3802,44 @@ protected:
         return std::ranges::any_of(layer.clips, [&](const Layer::Clip &clip) {
             return nearAnEdge(inPage, clip.rectangle, clip.fromPage, margin / clip.pageScale);
         });
+    }
+    // The colour the layer shows at a point of it: its stroke's within the
+    // stroke's width of its edge, its fill's further in. The corners, which
+    // its radius rounds and its stroke's joins cut, and the stroke's inner
+    // edge, where antialiasing leaves the colour open, are ambiguous; a
+    // stroke wider than half the layer leaves all of it open.
+    struct Shown
+    {
+        bool ambiguous = false;
+        std::optional<QRgb> colour;
+    };
+    static Shown shownAt(QPointF inPage, const Layer &layer, double margin)
+    {
+        if (!layer.strokeWidth || !layer.radius)
+            return {};
+        const QPointF at = layer.toPage.inverted().map(inPage);
+        const QRectF own = layer.own();
+        const double stroke = std::max(0.0, *layer.strokeWidth);
+        const double radius = std::min(std::max(0.0, *layer.radius), std::min(own.width(), own.height()) / 2);
+        const double corner = std::max(radius, stroke) + margin / layer.pageScale;
+        const bool nearX = at.x() < own.left() + corner || at.x() > own.right() - corner;
+        const bool nearY = at.y() < own.top() + corner || at.y() > own.bottom() - corner;
+        if ((radius > 0 || stroke > 0) && nearX && nearY)
+            return {true, std::nullopt};
+        if (stroke <= 0)
+            return {false, layer.colour};
+        const QRectF inner = own.adjusted(stroke, stroke, -stroke, -stroke);
+        if (!inner.isValid())
+            return {};
+        if (nearAnEdge(inPage, inner, layer.toPage.inverted(), 3 / layer.pageScale))
+            return {true, std::nullopt};
+        return {false, inner.contains(at) ? layer.colour : layer.strokeColour};
+    }
+    static QRgb blended(QRgb over, QRgb under, double opacity)
+    {
+        const auto channel = [&](int a, int b) { return int(std::lround(a * opacity + b * (1 - opacity))); };
+        return qRgb(channel(qRed(over), qRed(under)), channel(qGreen(over), qGreen(under)),
+                    channel(qBlue(over), qBlue(under)));
     }
     static bool showsAt(QPointF inPage, const Layer &layer)
     {
@@ -3861,7 +3934,7 @@ protected:
                     continue;
                 std::optional<QRgb> expected = background;
                 int expectedLayer = 0;
-                bool opaque = true;
+                bool translucent = false;
                 bool ambiguous = false;
                 for (const Layer &layer : layers) {
                     // A layer scaled to nothing, or within one, shows nowhere.
@@ -3872,20 +3945,35 @@ protected:
                         break;
                     }
                     if (showsAt(inScene, layer)) {
-                        expected = layer.colour;
+                        const Shown shown = shownAt(inScene, layer, 7 / scale);
+                        if (shown.ambiguous) {
+                            ambiguous = true;
+                            break;
+                        }
+                        if (layer.shownOpacity >= 1) {
+                            expected = shown.colour;
+                        } else {
+                            // Blended over what lies beneath, which rounds
+                            // at each layer.
+                            translucent = true;
+                            expected = shown.colour && expected
+                                           ? std::optional(blended(*shown.colour, *expected, layer.shownOpacity))
+                                           : std::nullopt;
+                        }
                         expectedLayer = layer.id;
-                        opaque = layer.opaque;
                     }
                 }
-                if (ambiguous || !expected || !opaque)
+                if (ambiguous || !expected)
                     continue;
                 ++compared;
                 const QRgb seen = screen.pixel(x, y);
-                if (!TestSupport::sameColourOnScreen(seen, *expected)) {
+                const auto near = [&](int a, int b) { return std::abs(a - b) <= (translucent ? 4 : 1); };
+                if (!near(qRed(seen), qRed(*expected)) || !near(qGreen(seen), qGreen(*expected))
+                    || !near(qBlue(seen), qBlue(*expected))) {
                     auto &[count, first] = apart[std::format(
-                        "{} where the file shows {} ({})", QColor(seen).name().toStdString(),
+                        "{} where the file shows {} ({}{})", QColor(seen).name().toStdString(),
                         QColor(*expected).name().toStdString(),
-                        expectedLayer ? std::to_string(expectedLayer) : "the canvas")];
+                        expectedLayer ? std::to_string(expectedLayer) : "the canvas", translucent ? ", blended" : "")];
                     if (count++ == 0)
                         first = at.toPoint() - program.origin();
                 }
@@ -3918,7 +4006,14 @@ protected:
                             .arg(frame.bottom());
             }
             for (const Layer &layer : layers) {
-                text += QString("%1 in %2 at %3, %4 size %5 x %6 z %7 order %14%8%9%10%11%12 %13\n")
+                const QString stroke = layer.strokeWidth && *layer.strokeWidth > 0
+                                           ? QString(", stroke %1 %2").arg(*layer.strokeWidth).arg(
+                                                 layer.strokeColour ? QColor(*layer.strokeColour).name()
+                                                                    : QString("of its type"))
+                                           : QString();
+                const QString radius = layer.radius && *layer.radius > 0 ? QString(", radius %1").arg(*layer.radius)
+                                                                         : QString();
+                text += QString("%1 in %2 at %3, %4 size %5 x %6 z %7 order %14%8%9%10%11%12 %13%15%16\n")
                             .arg(layer.id)
                             .arg(layer.top())
                             .arg(layer.bounds.x())
@@ -3932,7 +4027,8 @@ protected:
                             .arg(layer.opacity != 1 ? QString(" opacity %1").arg(layer.opacity) : QString())
                             .arg(QString(layer.clip ? " clips" : "") + (layer.frame ? " frame" : ""))
                             .arg(layer.colour ? QColor(*layer.colour).name() : QString("of its type"))
-                            .arg(layer.order);
+                            .arg(layer.order)
+                            .arg(stroke, radius);
             }
             for (const QRectF &label : sizeLabels)
                 text += QString("the size may be written at %1, %2 in the window\n")
@@ -3984,17 +4080,23 @@ protected:
         declarations.scale = int(SystemStorage::propertyDeclarationId(item, "scale"));
         declarations.opacity = int(SystemStorage::propertyDeclarationId(item, "opacity"));
         declarations.clip = int(SystemStorage::propertyDeclarationId(item, "clip"));
-        declarations.fillColor = int(SystemStorage::propertyDeclarationId(
-            SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"),
-            "fillColor"));
+        const std::uint32_t rectangle = SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"),
+                                                              "RectangleShape");
+        declarations.fillColor = int(SystemStorage::propertyDeclarationId(rectangle, "fillColor"));
+        declarations.strokeColor = int(SystemStorage::propertyDeclarationId(rectangle, "strokeColor"));
+        declarations.strokeWidth = int(SystemStorage::propertyDeclarationId(rectangle, "strokeWidth"));
+        declarations.radius = int(SystemStorage::propertyDeclarationId(rectangle, "radius"));
         AgentDoor::SetUp();
     }
 
     // The walk over two pages, after each step comparing what the canvas
     // shows with the file; with frames, also frames, their layers, clipping,
     // turns, scales and opacity; with reopens, now and then the designer's
-    // Back to Projects and the project opened again from its card.
-    void walkOverTwoPages(const std::vector<unsigned> &seeds, bool withFrames, bool withReopens = false)
+    // Back to Projects and the project opened again from its card; with
+    // strokes, also strokes' widths and colours and corners' radii, set and
+    // bound.
+    void walkOverTwoPages(const std::vector<unsigned> &seeds, bool withFrames, bool withReopens = false,
+                          bool withStrokes = false)
     {
         shownCanvas();
         ASSERT_FALSE(window.isEmpty());
@@ -4066,13 +4168,45 @@ protected:
                     return made("object", anyOf(frames));
                 }
             };
+            static constexpr std::array strokeWidths{"0", "6", "12", "25"};
+            static constexpr std::array radii{"0", "8", "30"};
+            const auto oneOf = [&](const auto &values) { return values[std::size_t(pick(0, int(values.size()) - 1))]; };
+            const auto strokes = [&]() -> std::string {
+                if (!withStrokes)
+                    return R"("radius":0,"strokeWidth":0,)";
+                const std::string width = oneOf(strokeWidths);
+                const std::string radius = oneOf(radii);
+                return std::format(R"("radius":{},"strokeWidth":{},"strokeColor":{},)", radius, width, colour());
+            };
             const auto create = [&] {
+                const std::string stroked = strokes();
                 return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"L","parentId":{},)"
-                                   R"("properties":{{"x":{},"y":{},"width":{},"height":{},"radius":0,"strokeWidth":0,)"
+                                   R"("properties":{{"x":{},"y":{},"width":{},"height":{},{})"
                                    R"("fillColor":{}}}}})",
-                                   Rectangle, anyPage(), value("x"), value("y"), value("width"), value("height"), colour());
+                                   Rectangle, anyPage(), value("x"), value("y"), value("width"), value("height"),
+                                   stroked, colour());
+            };
+            // A stroke's width and colour and a corners' radius, set or
+            // bound to another layer's.
+            const auto strokeChange = [&]() -> std::string {
+                switch (pick(0, 5)) {
+                case 0:
+                    return setChange(anyLayer(), "strokeWidth", oneOf(strokeWidths));
+                case 1:
+                    return setChange(anyLayer(), "strokeColor", colour());
+                case 2:
+                    return setChange(anyLayer(), "radius", oneOf(radii));
+                case 3:
+                    return bindChange(anyLayer(), "strokeColor", anyLayer(), pick(0, 1) ? "fillColor" : "strokeColor");
+                case 4:
+                    return bindChange(anyLayer(), "strokeWidth", anyLayer(), "strokeWidth");
+                default:
+                    return create();
+                }
             };
             const auto oneChange = [&]() -> std::string {
+                if (withStrokes && !layers.empty() && pick(0, 2) == 0)
+                    return strokeChange();
                 if (withFrames && pick(0, 2) == 0)
                     return frameChange();
                 const char *name = numbers[std::size_t(pick(0, int(numbers.size()) - 1))];
@@ -4231,7 +4365,7 @@ protected:
     struct
     {
         int x = 0, y = 0, width = 0, height = 0, z = 0, visible = 0, fillColor = 0, rotation = 0, scale = 0, opacity = 0,
-            clip = 0;
+            clip = 0, strokeColor = 0, strokeWidth = 0, radius = 0;
     } declarations;
 };
 
@@ -4261,6 +4395,13 @@ TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOve
 TEST_F(TwoPagesDoor, TheSizeLabelLeavesNothingWhereItStoodInAWalkOverFrames)
 {
     walkOverTwoPages({39}, true);
+}
+
+// The same with strokes and rounded corners: their widths, colours and radii
+// set and bound to other layers', on layers and frames turned and scaled.
+TEST_F(TwoPagesDoor, WhatTheCanvasShowsOfStrokesAndCornersIsWhatTheFileHolds)
+{
+    walkOverTwoPages(walkSeeds({1, 2}), true, true, true);
 }
 
 } // namespace
