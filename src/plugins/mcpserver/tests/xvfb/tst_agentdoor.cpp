@@ -319,29 +319,7 @@ protected:
         // The designer's Select All, Copy and Paste, by the keyboard.
         if (change == "paste") {
             steps.push_back(change);
-            // A plain layer holding layers, as another program may write
-            // it, is refused at the paste, which then makes nothing and
-            // says so.
-            std::string printed = programWarnings();
-            const std::size_t from = printed.size();
-            ASSERT_TRUE(program.keyTo(window, {"ctrl+a", "ctrl+c", "ctrl+v"}));
-            ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-                printed += programWarnings();
-                return DesignerCoreTest::historyMark(file) != before
-                       || printed.find("Failed to paste objects", from) != std::string::npos;
-            })) << "seed " << seed << ": the paste never landed\nthe walk:\n" << walkText(steps)
-                << "the program printed:\n" << printed;
-            if (DesignerCoreTest::historyMark(file) == before) {
-                steps.back() += " (refused)";
-                EXPECT_NE(TestSupport::sqliteQuery(file, QString("SELECT count(*) FROM nodes layer JOIN nodes holder ON "
-                                                                 "layer.parent_node_id = holder.id WHERE "
-                                                                 "layer.parent_property_id IS NULL AND holder.traits = %1")
-                                                             .arg(int(NodeKind::Object)))
-                              .trimmed(),
-                          "0")
-                    << "seed " << seed << ": the paste was refused\nthe walk:\n" << walkText(steps)
-                    << "the program printed:\n" << printed;
-            }
+            pasteByKeys(window, {"ctrl+a", "ctrl+c", "ctrl+v"}, seed, steps);
             return;
         }
         if (change != "undo" && change != "redo") {
@@ -359,6 +337,34 @@ protected:
         steps.push_back(change);
         ASSERT_TRUE(undoOrRedoByKeyboard(window, undo))
             << "seed " << seed << ": the " << change << " never landed\nthe program printed:\n" << programWarnings();
+    }
+
+    // The keys that end in a paste, once it has landed in the file. A plain
+    // layer holding layers, as another program may write it, is refused at
+    // the paste, which then makes nothing and says so.
+    void pasteByKeys(const QString &window, const QStringList &keys, unsigned seed, std::vector<std::string> &steps)
+    {
+        const QString before = DesignerCoreTest::historyMark(file);
+        std::string printed = programWarnings();
+        const std::size_t from = printed.size();
+        ASSERT_TRUE(program.keyTo(window, keys));
+        ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            printed += programWarnings();
+            return DesignerCoreTest::historyMark(file) != before
+                   || printed.find("Failed to paste objects", from) != std::string::npos;
+        })) << "seed " << seed << ": the paste never landed\nthe walk:\n" << walkText(steps)
+            << "the program printed:\n" << printed;
+        if (DesignerCoreTest::historyMark(file) == before) {
+            steps.back() += " (refused)";
+            EXPECT_NE(TestSupport::sqliteQuery(file, QString("SELECT count(*) FROM nodes layer JOIN nodes holder ON "
+                                                             "layer.parent_node_id = holder.id WHERE "
+                                                             "layer.parent_property_id IS NULL AND holder.traits = %1")
+                                                         .arg(int(NodeKind::Object)))
+                          .trimmed(),
+                      "0")
+                << "seed " << seed << ": the paste was refused\nthe walk:\n" << walkText(steps)
+                << "the program printed:\n" << printed;
+        }
     }
 
     // The designer's undo or redo by the keyboard, once it has landed in the
@@ -4089,15 +4095,71 @@ protected:
         AgentDoor::SetUp();
     }
 
-    // The walk over two pages, after each step comparing what the canvas
-    // shows with the file; with frames, also frames, their layers, clipping,
-    // turns, scales and opacity; with reopens, now and then the designer's
-    // Back to Projects and the project opened again from its card; with
-    // strokes, also strokes' widths and colours and corners' radii, set and
-    // bound.
-    void walkOverTwoPages(const std::vector<unsigned> &seeds, bool withFrames, bool withReopens = false,
-                          bool withStrokes = false)
+    // What a walk takes besides layers made, changed, bound, restacked,
+    // moved and removed: frames, their layers, clipping, turns, scales and
+    // opacity; now and then the designer's Back to Projects and the project
+    // opened again from its card; strokes' widths and colours and corners'
+    // radii, set and bound; a layer the designer copies and pastes into a
+    // frame, into itself or onto the page.
+    struct WalkKinds
     {
+        bool frames = false;
+        bool reopens = false;
+        bool strokes = false;
+        bool pastesInto = false;
+    };
+
+    // Where a click or a drag takes each of the page's top layers, with
+    // their ids: its middle, or for a click the first place on a grid over
+    // it, where it is the one on top and no other layer's edge nor the
+    // selection's handles are near; a drag takes only layers of 60 or more
+    // whose x and y are not bound.
+    std::vector<std::pair<QPoint, int>> placesToTake(const View &view, bool forAClick = false) const
+    {
+        const std::vector<Layer> onPage = layersOf(activePage());
+        // The selection's handles, which resize and rotate, lie on its edges
+        // and beyond its corners.
+        const QRectF selected = selectionBounds(onPage, activePage());
+        const auto takes = [&](const Layer &layer, QPointF place) {
+            // The one on top there, drawn or not.
+            const Layer *top = nullptr;
+            bool nearOne = false;
+            for (const Layer &other : onPage) {
+                if (other.onPage().contains(place))
+                    top = &other;
+                nearOne |= other.drawn && nearAnEdge(place, other, 8);
+            }
+            nearOne |= !selected.isEmpty() && selected.adjusted(-40, -40, 40, 40).contains(place)
+                       && !selected.adjusted(20, 20, -20, -20).contains(place);
+            return top && top->id == layer.id && !nearOne
+                   && canvasArea().adjusted(60, 60, -60, -60).contains((view.origin + place * view.scale).toPoint());
+        };
+        std::vector<std::pair<QPoint, int>> places;
+        for (const Layer &layer : onPage) {
+            if (layer.top() != layer.id || !layer.plain() || !layer.drawn
+                || std::ranges::find(references, layer.id) != references.end())
+                continue;
+            if (!forAClick && (layer.placeBound || layer.bounds.width() < 60 || layer.bounds.height() < 60))
+                continue;
+            std::vector<QPointF> tried{layer.bounds.center()};
+            for (double y = layer.bounds.top() + 10; forAClick && y < layer.bounds.bottom(); y += 10) {
+                for (double x = layer.bounds.left() + 10; x < layer.bounds.right(); x += 10)
+                    tried.emplace_back(x, y);
+            }
+            if (const auto place = std::ranges::find_if(tried, [&](QPointF at) { return takes(layer, at); });
+                place != tried.end())
+                places.emplace_back((view.origin + *place * view.scale).toPoint(), layer.id);
+        }
+        return places;
+    }
+
+    // The walk over two pages, after each step comparing what the canvas
+    // shows with the file.
+    void walkOverTwoPages(const std::vector<unsigned> &seeds, WalkKinds kinds)
+    {
+        const bool withFrames = kinds.frames;
+        const bool withReopens = kinds.reopens;
+        const bool withStrokes = kinds.strokes;
         shownCanvas();
         ASSERT_FALSE(window.isEmpty());
         // The canvas's own colour, beside the reference square, once drawn.
@@ -4248,6 +4310,8 @@ protected:
                     change = "drag";
                 else if (mayPaste && pick(0, 14) == 0)
                     change = "paste";
+                else if (kinds.pastesInto && shown > 0 && pick(0, 7) == 0)
+                    change = "paste into";
                 else
                     change = nextWalkStep(pick, steps, layers.size() >= 3, oneChange);
                 const std::size_t taken = steps.size();
@@ -4277,6 +4341,64 @@ protected:
                         << "seed " << seed << ": the page never changed\nthe walk:\n" << walkText(steps);
                     program.click(empty);
                     pointerAway();
+                } else if (change == "paste into") {
+                    // The designer's click on a layer and its copy; then a
+                    // click on a frame, Escape for the page, or nothing when
+                    // the layer is a frame pasted into itself; and the paste.
+                    const std::optional<View> view = viewOn(program.screen());
+                    ASSERT_TRUE(view);
+                    const std::vector<std::pair<QPoint, int>> middles = placesToTake(*view, true);
+                    if (middles.empty())
+                        continue;
+                    const auto framesAmong = [&](const std::vector<std::pair<QPoint, int>> &places) {
+                        std::vector<std::pair<QPoint, int>> found;
+                        std::ranges::copy_if(places, std::back_inserter(found), [&](const auto &place) {
+                            return std::ranges::find(frames, place.second) != frames.end();
+                        });
+                        return found;
+                    };
+                    const auto anyOfThem = [&](const std::vector<std::pair<QPoint, int>> &places) {
+                        return places[std::size_t(pick(0, int(places.size()) - 1))];
+                    };
+                    // Onto the page, into a frame, or a frame into itself.
+                    const std::vector<std::pair<QPoint, int>> frameMiddles = framesAmong(middles);
+                    const int where = frameMiddles.empty() ? 0 : pick(0, 2);
+                    const auto [from, source] = anyOfThem(where == 2 ? frameMiddles : middles);
+                    steps.push_back(std::format("copy of {}", source));
+                    const auto selects = [&](std::optional<int> layer) {
+                        const bool selected = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                            const std::vector<Layer> now = selectedOf(layersOf(activePage()), activePage());
+                            return layer ? now.size() == 1 && now.front().id == *layer : now.empty();
+                        });
+                        if (!selected)
+                            program.saveScreen(QString("canvas-walk-paste-seed-%1.png").arg(seed));
+                        return selected;
+                    };
+                    program.click(from);
+                    ASSERT_TRUE(selects(source)) << "seed " << seed << ": the click never selected " << source
+                                                 << "\nthe walk:\n" << walkText(steps);
+                    ASSERT_TRUE(program.keyTo(window, {"ctrl+c"}));
+                    // The frame's place with the copied layer's handles
+                    // shown, which a click would take.
+                    std::optional<std::pair<QPoint, int>> into;
+                    if (where == 1) {
+                        if (const auto shownFrames = framesAmong(placesToTake(*view, true)); !shownFrames.empty())
+                            into = anyOfThem(shownFrames);
+                    } else if (where == 2) {
+                        into = std::pair(from, source);
+                    }
+                    steps.back() += std::format(" pasted into {}", into ? std::to_string(into->second) : "the page");
+                    if (!into) {
+                        ASSERT_TRUE(program.keyTo(window, {"Escape"}));
+                        ASSERT_TRUE(selects(std::nullopt)) << "seed " << seed << ": the selection stayed\nthe walk:\n"
+                                                           << walkText(steps);
+                    } else if (into->second != source) {
+                        program.click(into->first);
+                        ASSERT_TRUE(selects(into->second)) << "seed " << seed << ": the click never selected "
+                                                           << into->second << "\nthe walk:\n" << walkText(steps);
+                    }
+                    pointerAway();
+                    ASSERT_NO_FATAL_FAILURE(pasteByKeys(window, {"ctrl+v"}, seed, steps));
                 } else if (change == "drag") {
                     // The designer's drag from the middle of a layer shown, of
                     // the one on top there, when neither its x nor its y is bound
@@ -4285,35 +4407,10 @@ protected:
                     // moved.
                     const std::optional<View> view = viewOn(program.screen());
                     ASSERT_TRUE(view);
-                    const std::vector<Layer> onPage = layersOf(activePage());
-                    // The selection's handles, which resize and rotate, lie on
-                    // its edges and beyond its corners.
-                    const QRectF selected = selectionBounds(onPage, activePage());
-                    std::vector<QPoint> middles;
-                    for (const Layer &layer : onPage) {
-                        if (layer.top() != layer.id || !layer.plain() || !layer.drawn)
-                            continue;
-                        const QPointF middle = layer.bounds.center();
-                        // The one on top there, drawn or not.
-                        const Layer *top = nullptr;
-                        bool nearOne = false;
-                        for (const Layer &other : onPage) {
-                            if (other.onPage().contains(middle))
-                                top = &other;
-                            nearOne |= other.drawn && nearAnEdge(middle, other, 8);
-                        }
-                        const QPoint at = (view->origin + middle * view->scale).toPoint();
-                        nearOne |= !selected.isEmpty() && selected.adjusted(-40, -40, 40, 40).contains(middle)
-                                   && !selected.adjusted(20, 20, -20, -20).contains(middle);
-                        if (top && top->id == layer.id && !nearOne && !layer.placeBound && layer.bounds.width() >= 60
-                            && layer.bounds.height() >= 60
-                            && std::ranges::find(references, layer.id) == references.end()
-                            && canvasArea().adjusted(60, 60, -60, -60).contains(at))
-                            middles.push_back(at);
-                    }
+                    const std::vector<std::pair<QPoint, int>> middles = placesToTake(*view);
                     if (middles.empty())
                         continue;
-                    const QPoint from = middles[std::size_t(pick(0, int(middles.size()) - 1))];
+                    const QPoint from = middles[std::size_t(pick(0, int(middles.size()) - 1))].first;
                     const auto far = [&] { return (pick(0, 1) ? 1 : -1) * pick(20, 50); };
                     const int across = far();
                     const QPoint by(across, far());
@@ -4378,7 +4475,7 @@ protected:
 // had stood, far down the page, on the canvas and in the render processes.
 TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOverTwoPages)
 {
-    walkOverTwoPages(walkSeeds({1, 2, 3, 4, 5}), false);
+    walkOverTwoPages(walkSeeds({1, 2, 3, 4, 5}), {});
 }
 
 // The same over frames: layers made within frames and moved into them,
@@ -4387,21 +4484,28 @@ TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOve
 // its page shown from the cache until it is drawn again.
 TEST_F(TwoPagesDoor, WhatTheCanvasShowsIsWhatTheFileHoldsAfterEachStepOfAWalkOverFramesOnTwoPages)
 {
-    walkOverTwoPages(walkSeeds({1, 2, 3, 4, 5}), true, true);
+    walkOverTwoPages(walkSeeds({1, 2, 3, 4, 5}), {.frames = true, .reopens = true});
 }
 
 // A seed of that walk alone, in a program of its own: a layer's report moved
 // the selection's size label, and Qt left its old picture on the screen.
 TEST_F(TwoPagesDoor, TheSizeLabelLeavesNothingWhereItStoodInAWalkOverFrames)
 {
-    walkOverTwoPages({39}, true);
+    walkOverTwoPages({39}, {.frames = true});
 }
 
 // The same with strokes and rounded corners: their widths, colours and radii
 // set and bound to other layers', on layers and frames turned and scaled.
 TEST_F(TwoPagesDoor, WhatTheCanvasShowsOfStrokesAndCornersIsWhatTheFileHolds)
 {
-    walkOverTwoPages(walkSeeds({1, 2}), true, true, true);
+    walkOverTwoPages(walkSeeds({1, 2}), {.frames = true, .reopens = true, .strokes = true});
+}
+
+// The same with layers the designer copies and pastes into frames, into
+// themselves and onto the page.
+TEST_F(TwoPagesDoor, WhatTheCanvasShowsOfLayersPastedIntoFramesIsWhatTheFileHolds)
+{
+    walkOverTwoPages(walkSeeds({1, 2}), {.frames = true, .pastesInto = true});
 }
 
 } // namespace
@@ -4641,10 +4745,11 @@ protected:
 };
 
 // What the canvas shows of such pages is what the file holds: at the open,
-// and after each step of the walk over frames on them, reopens included.
+// and after each step of the walk over frames on them, reopens and the
+// designer's pastes into frames included.
 TEST_F(ForeignPagesDoor, WhatTheCanvasShowsOfPagesAnotherProgramWroteIsWhatTheFileHolds)
 {
-    walkOverTwoPages(walkSeeds({1, 2}), true, true);
+    walkOverTwoPages(walkSeeds({1, 2}), {.frames = true, .reopens = true, .pastesInto = true});
 }
 
 // A layer moved or made before one of siblings of one order index goes
@@ -4724,7 +4829,7 @@ protected:
 
 TEST_F(ForeignPagesOfSeedSixtyDoor, AFrameGrownAboutItsMiddleLeavesNothingOfItsLayersWhereTheyStood)
 {
-    walkOverTwoPages(walkSeeds({60}), true, true);
+    walkOverTwoPages(walkSeeds({60}), {.frames = true, .reopens = true});
 }
 
 } // namespace
