@@ -3857,9 +3857,10 @@ protected:
 
     // Where the file's page shows on the screen against what it shows: a
     // line for each kind of difference, empty when they agree. Points near
-    // an edge (antialiasing, the selection's outline and handles) are left
-    // out, and so are those whose layer is translucent or has a colour the
-    // file leaves to the type.
+    // an edge (antialiasing, the selection's outline and handles), a rounded
+    // corner or a stroke's inner edge are left out, and so are those whose
+    // colour the file leaves to the type; a translucent layer's is blended
+    // over what lies beneath.
     QString screenApartFromTheFile(QRgb background) const
     {
         const int onPage = activePage();
