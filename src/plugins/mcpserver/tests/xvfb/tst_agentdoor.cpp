@@ -4181,7 +4181,7 @@ protected:
             std::vector<int> frames;
             std::size_t shown = 0;
             std::vector<std::string> steps;
-            const auto anyOf = [&](const std::vector<int> &ids) { return ids[std::size_t(pick(0, int(ids.size()) - 1))]; };
+            const auto anyOf = [&](const auto &values) { return values[std::size_t(pick(0, int(values.size()) - 1))]; };
             const auto anyLayer = [&] { return anyOf(layers); };
             const auto anyPage = [&] { return pages[pick(0, 1)]; };
             const auto colour = [&] { return std::format("\"#{:06x}\"", unsigned(random()) & 0xffffff); };
@@ -4221,7 +4221,7 @@ protected:
                     return setChange(anyOf(frames), "clip", pick(0, 1) ? "true" : "false");
                 case 6: {
                     static constexpr std::array turns{"0", "90", "180", "30", "-45"};
-                    return setChange(anyLayer(), "rotation", turns[std::size_t(pick(0, int(turns.size()) - 1))]);
+                    return setChange(anyLayer(), "rotation", anyOf(turns));
                 }
                 case 7:
                     return setChange(anyLayer(), "scale", pick(0, 2) == 0 ? "1" : pick(0, 1) ? "0.5" : "1.5");
@@ -4233,12 +4233,11 @@ protected:
             };
             static constexpr std::array strokeWidths{"0", "6", "12", "25"};
             static constexpr std::array radii{"0", "8", "30"};
-            const auto oneOf = [&](const auto &values) { return values[std::size_t(pick(0, int(values.size()) - 1))]; };
             const auto strokes = [&]() -> std::string {
                 if (!withStrokes)
                     return R"("radius":0,"strokeWidth":0,)";
-                const std::string width = oneOf(strokeWidths);
-                const std::string radius = oneOf(radii);
+                const std::string width = anyOf(strokeWidths);
+                const std::string radius = anyOf(radii);
                 return std::format(R"("radius":{},"strokeWidth":{},"strokeColor":{},)", radius, width, colour());
             };
             const auto create = [&] {
@@ -4254,11 +4253,11 @@ protected:
             const auto strokeChange = [&]() -> std::string {
                 switch (pick(0, 5)) {
                 case 0:
-                    return setChange(anyLayer(), "strokeWidth", oneOf(strokeWidths));
+                    return setChange(anyLayer(), "strokeWidth", anyOf(strokeWidths));
                 case 1:
                     return setChange(anyLayer(), "strokeColor", colour());
                 case 2:
-                    return setChange(anyLayer(), "radius", oneOf(radii));
+                    return setChange(anyLayer(), "radius", anyOf(radii));
                 case 3:
                     return bindChange(anyLayer(), "strokeColor", anyLayer(), pick(0, 1) ? "fillColor" : "strokeColor");
                 case 4:
@@ -4358,13 +4357,10 @@ protected:
                         });
                         return found;
                     };
-                    const auto anyOfThem = [&](const std::vector<std::pair<QPoint, int>> &places) {
-                        return places[std::size_t(pick(0, int(places.size()) - 1))];
-                    };
                     // Onto the page, into a frame, or a frame into itself.
                     const std::vector<std::pair<QPoint, int>> frameMiddles = framesAmong(middles);
                     const int where = frameMiddles.empty() ? 0 : pick(0, 2);
-                    const auto [from, source] = anyOfThem(where == 2 ? frameMiddles : middles);
+                    const auto [from, source] = anyOf(where == 2 ? frameMiddles : middles);
                     steps.push_back(std::format("copy of {}", source));
                     const auto selects = [&](std::optional<int> layer) {
                         const bool selected = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
@@ -4384,7 +4380,7 @@ protected:
                     std::optional<std::pair<QPoint, int>> into;
                     if (where == 1) {
                         if (const auto shownFrames = framesAmong(placesToTake(*view, true)); !shownFrames.empty())
-                            into = anyOfThem(shownFrames);
+                            into = anyOf(shownFrames);
                     } else if (where == 2) {
                         into = std::pair(from, source);
                     }
