@@ -1375,6 +1375,19 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
             return false;
         };
     };
+    // The field's upper edge stands where its click expects it: a flick the
+    // wheel started, caught still for a moment on a busy machine, leaves it
+    // a few points off, and a click then stops it there.
+    const auto fieldAt = [&](QPoint at) {
+        return [&, at] {
+            for (int y = at.y() - 13; y <= at.y() - 11; ++y) {
+                const QRgb edge = program.pixel(1050, y) & 0xFFFFFF;
+                if ((program.pixel(1050, y - 1) & 0xFFFFFF) == 0x262626 && (edge == 0x171717 || edge == 0x666666))
+                    return true;
+            }
+            return false;
+        };
+    };
     const auto swatchShowsTheGradient = [&] {
         const QRgb shown = program.pixel(fillSwatch.x(), fillSwatch.y());
         return qRed(shown) > 0x40 && qBlue(shown) > 0x40 && qGreen(shown) < 0x20;
@@ -1447,14 +1460,16 @@ TEST_F(AgentDoor, AValueTypedBeforeTheFocusGoesElsewhereWhileACallRunsIsWrittenA
          [&] { return name("asset", asset); }, asIs, "Rename asset"},
         {"X", {}, {1076, 258}, {}, 0, {}, focusedAt({1076, 258}), [](int attempt) { return QString::number(101 + attempt); },
          [&] { return stored(target, x); }, storedNumber, "Set property"},
-        {"the fill's colour", {}, {1071, 486}, {}, 10, swatchShows(0x336699), focusedAt({1071, 486}),
+        {"the fill's colour", {}, {1071, 486}, {}, 10,
+         [&] { return swatchShows(0x336699)() && fieldAt({1071, 486})(); }, focusedAt({1071, 486}),
          [](int attempt) { return QStringList{"AA5500", "11CC22", "4477EE"}[attempt]; },
          [&] { return stored(target, fill); }, storedColour, "set fill color"},
         {"X of two selected layers", [&] {
              program.click(targetRow);
              program.key({"shift+Down"});
          },
-         {1076, 258}, {}, -10, {}, focusedAt({1076, 258}), [](int attempt) { return QString::number(201 + attempt); },
+         {1076, 258}, {}, -10, fieldAt({1076, 258}), focusedAt({1076, 258}),
+         [](int attempt) { return QString::number(201 + attempt); },
          [&] { return stored(target, x) + " " + stored(second, x); },
          [&](const QString &typed) { return storedNumber(typed) + " " + storedNumber(typed); },
          "set multiple property x"},
