@@ -3793,9 +3793,25 @@ protected:
         const auto down = spanOf(rows);
         if (!across || !down)
             return std::nullopt;
-        const QRect reference(QPoint(across->first, down->first), QPoint(across->second, down->second));
+        QRect reference(QPoint(across->first, down->first), QPoint(across->second, down->second));
         if (reference.width() < 10)
             return std::nullopt;
+        // What covers the square's top or bottom rows (the selection's size
+        // label beneath it), or a side's columns, leaves fewer than ten of
+        // its points there, but some: the square's other edge is whole, and
+        // the square is as high as it is wide.
+        const int side = std::max(reference.width(), reference.height());
+        if (reference.height() < side - 3) {
+            if (rows.contains(down->first - 1))
+                reference.setTop(down->second - side + 1);
+            else if (rows.contains(down->second + 1))
+                reference.setBottom(down->first + side - 1);
+        } else if (reference.width() < side - 3) {
+            if (columns.contains(across->first - 1))
+                reference.setLeft(across->second - side + 1);
+            else if (columns.contains(across->second + 1))
+                reference.setRight(across->first + side - 1);
+        }
         // A selection's outline covers a row or a column of the square's
         // edge: its middle tells where it is, and the canvas shows the walk's
         // pages at their own size.
