@@ -4438,7 +4438,7 @@ protected:
                     const std::vector<std::pair<QPoint, int>> middles = placesToTake(*view);
                     if (middles.empty())
                         continue;
-                    const QPoint from = middles[std::size_t(pick(0, int(middles.size()) - 1))].first;
+                    const QPoint from = anyOf(middles).first;
                     const auto far = [&] { return (pick(0, 1) ? 1 : -1) * pick(20, 50); };
                     const int across = far();
                     const QPoint by(across, far());
